@@ -1,0 +1,25 @@
+# Helpers shared by the module CMakeLists files.
+
+# qmv_add_program(NAME SOURCES src... LIBS lib...)
+# Links a deliverable and appends the delivered, unconfigured trailer to it. The program
+# must never be stripped after this step: the trailer is found from the end of the file.
+function(qmv_add_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS;STAMP_ARGS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND $<TARGET_FILE:stamp_trailer> $<TARGET_FILE:${name}> ${P_STAMP_ARGS}
+    COMMENT "Appending the delivered trailer to ${name}")
+  add_dependencies(${name} stamp_trailer)
+endfunction()
+
+# qmv_add_gtest(NAME SOURCES src... LIBS lib...)
+# One GoogleTest executable, registered with ctest test by test.
+function(qmv_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QMV_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
