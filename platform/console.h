@@ -1,0 +1,34 @@
+// The console: unbuffered, byte-for-byte output to standard output and standard error, line
+// input from standard input, and single keys from the controlling terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes every byte (retrying short writes); async-signal-safe.
+void write_fd(int fd, const char* data, std::size_t length);
+inline void write_stdout(std::string_view text) { write_fd(1, text.data(), text.size()); }
+inline void write_stderr(std::string_view text) { write_fd(2, text.data(), text.size()); }
+
+// One line of standard input without its line end (a CR before the LF is dropped too);
+// nullopt at the end of input.
+std::optional<std::string> read_stdin_line();
+
+bool is_terminal(int fd);
+
+// Clears the screen with the ANSI sequence when standard error is a terminal.
+void clear_screen();
+
+// Reads one key from the controlling terminal in raw mode; -1 when there is no terminal.
+int read_terminal_key();
+
+// Drops keys already waiting on the controlling terminal.
+void drain_terminal_keys();
+
+// Writes to the controlling terminal (standard error when there is none).
+void write_terminal(std::string_view text);
+
+}  // namespace platform

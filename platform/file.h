@@ -1,0 +1,68 @@
+// Files for the converters and the shell: an owning handle over a POSIX descriptor whose
+// reads and writes never come back short without a reason, and the few path queries the
+// programs need. A device error (EIO, ENXIO, ENOMEDIUM, EROFS) is first offered to the
+// installed device-error handler, which may ask the user to retry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+enum class FileOp { open, read, write, seek, close };
+
+// Returns true to retry the failed operation, false to let it fail.
+using DeviceErrorHandler = bool (*)(int error_number, FileOp op);
+void set_device_error_handler(DeviceErrorHandler handler);
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  static File open_read(const std::string& path);
+  static File open_read_write(const std::string& path);  // never truncates
+  static File create(const std::string& path);           // creates or truncates
+  static File create_read_write(const std::string& path);  // creates or truncates
+  static File create_exclusive(const std::string& path, unsigned mode);
+  // Takes ownership of an open descriptor (or of -1 with the errno of its failure).
+  static File adopt(int fd, int error);
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  int error() const { return error_; }  // errno of the last failure
+
+  // Reads until `n` bytes or the end of the file; returns the count, or -1 on an error.
+  long long read(void* buffer, std::size_t n);
+  // Writes all `n` bytes; false on any error or short write.
+  bool write_all(const void* buffer, std::size_t n);
+  bool seek(std::int64_t offset);  // from the start of the file
+  bool seek_end(std::int64_t offset);
+  std::int64_t tell();             // -1 on failure
+  std::int64_t size();             // -1 on failure
+  bool truncate(std::int64_t length);
+  bool sync();
+  // Closes the descriptor; false when the close reports an error. Safe to call twice.
+  bool close();
+
+ private:
+  explicit File(int fd) : fd_(fd) {}
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+bool path_exists(const std::string& path);       // any kind of entry
+bool is_directory(const std::string& path);
+bool is_regular_file(const std::string& path);
+std::optional<std::int64_t> file_size(const std::string& path);
+bool remove_file(const std::string& path);       // true when deleted
+bool same_inode(const std::string& a, const std::string& b);
+std::string system_error_text(int error_number);
+
+}  // namespace platform

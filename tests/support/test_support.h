@@ -1,0 +1,69 @@
+// Shared helpers of the test suites: temporary directories, whole-file reads and writes, and
+// running a built program with scripted standard input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh directory under $TMPDIR (or /tmp), removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+Bytes read_file(const std::string& path);
+std::string read_text(const std::string& path);
+void write_file(const std::string& path, const Bytes& bytes);
+void write_text(const std::string& path, const std::string& text);
+bool file_exists(const std::string& path);
+
+// The build tree (QMV_BUILD_DIR, set by ctest) and a program built in it.
+std::string build_dir();
+std::string built_program(const std::string& relative_path);
+
+// Copies a program into `dir` (configuring rewrites the program file) and returns the copy.
+std::string copy_program(const std::string& program, const std::string& dir,
+                         const std::string& name = "");
+
+struct RunResult {
+  int exit_status = -1;  // 0..255 when the program exited
+  int signal = 0;        // the signal that ended it, else 0
+  bool timed_out = false;
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::string stdin_text;
+  bool close_stdin = false;  // no standard input at all (end of input at once)
+  std::string cwd;
+  std::vector<std::string> env;  // extra NAME=VALUE entries
+  std::vector<std::string> unset_env;
+  int timeout_seconds = 30;
+  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  int send_signal = 0;        // sent once the program has written `signal_after` to stderr
+  std::string signal_after;
+};
+
+// Runs `program` with `args` (argument 0 is `program` itself).
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options = {});
+
+// Hex dump helpers for golden bytes: "00 02 ff" <-> bytes.
+Bytes from_hex(const std::string& hex);
+std::string to_hex(const Bytes& bytes);
+
+}  // namespace testing_support
