@@ -1,0 +1,41 @@
+// The main driver shared by the twelve programs: start-up, switches, input names, the
+// wildcard loop, output names, the converter call, side files, status handling, exit status.
+// Each program binds its ProgramIdentity and calls converter_main from main().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "qmv/image_record.h"
+#include "shell/status.h"
+
+namespace shell {
+
+// Every program's converter: reads `input_path`, creates the file named by `output_path`
+// (through create_output_file), completes `image` and returns a status. A converter that
+// works in place empties `output_path` first.
+using Converter = Status (*)(const std::string& input_path, std::string& output_path,
+                             qmv::ImageRecord& image, std::uint16_t flags);
+
+// Which edition of the driver a program runs.
+enum class DriverEdition {
+  standard,  // tifqmv, gtxqmv, vidqmv
+  earlier,   // the seven older scanner converters: deletions through delete_unless_same
+  upgrade,   // qmvup: in place, no side file, no erasing, its own menu
+  group4,    // qmvg4: its own output extensions, menu and catalogue
+};
+
+struct ProgramIdentity {
+  std::string_view title;             // ends with "\n"
+  std::string_view version_text;
+  std::string_view release_date;
+  std::string_view input_extensions;  // 4-character entries, the last one "." and blanks
+  Converter converter;
+  DriverEdition edition;
+};
+
+// Runs the whole program and ends the process with its exit status.
+[[noreturn]] void converter_main(int argc, char** argv, const ProgramIdentity& identity);
+
+}  // namespace shell
