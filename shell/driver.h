@@ -11,6 +11,10 @@
 #include "shell/status.h"
 
 namespace shell {
+struct ConfigRecord;
+}
+
+namespace shell {
 
 // Every program's converter: reads `input_path`, creates the file named by `output_path`
 // (through create_output_file), completes `image` and returns a status. A converter that
@@ -33,6 +37,9 @@ struct ProgramIdentity {
   std::string_view input_extensions;  // 4-character entries, the last one "." and blanks
   Converter converter;
   DriverEdition edition;
+  // Called once after the settings are loaded, before the first file (the Group 4 export takes
+  // its output kind from the configuration here). May be null.
+  void (*start_run)(const ConfigRecord& config) = nullptr;
 };
 
 // Runs the whole program and ends the process with its exit status.

@@ -1,0 +1,257 @@
+#include "shell/handlers.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cfenv>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/file.h"
+#include "shell/messages.h"
+#include "shell/output.h"
+
+namespace shell {
+namespace {
+
+volatile std::sig_atomic_t ask_on_ctrl_c_flag = 0;
+volatile std::sig_atomic_t ctrl_c_busy = 0;
+volatile std::sig_atomic_t abort_deletes = 1;
+
+struct SavedHandler {
+  bool saved = false;
+  struct sigaction action;
+};
+SavedHandler saved_fp_error_handler;
+SavedHandler saved_ctrl_c_handlers[3];  // SIGINT, SIGTERM, SIGHUP
+bool critical_error_handler_saved = false;
+
+constexpr int ctrl_c_signals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+// Texts prepared outside the handlers, which may only write them.
+char abort_text[256];
+std::size_t abort_text_length = 0;
+
+void set_ignored(int sig) {
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(sig, &ignore, nullptr);
+}
+
+void handle_ctrl_c_signal(int);
+
+void install_ctrl_c(int sig, SavedHandler* save) {
+  struct sigaction action{};
+  action.sa_handler = handle_ctrl_c_signal;
+  sigemptyset(&action.sa_mask);
+  for (int s : ctrl_c_signals) sigaddset(&action.sa_mask, s);
+  sigaction(sig, &action, save ? &save->action : nullptr);
+  if (save) save->saved = true;
+}
+
+void handle_ctrl_c_signal(int) {
+  if (ctrl_c_busy) return;
+  ctrl_c_busy = 1;
+  platform::drain_terminal_keys();
+  for (int s : ctrl_c_signals) set_ignored(s);
+  if (ask_on_ctrl_c_flag) {
+    char key = ask_key("\nCtrl-C detected - C)ontinue, A)bort ", "CA");
+    if (key != 'A') {
+      for (int s : ctrl_c_signals) install_ctrl_c(s, nullptr);
+      ctrl_c_busy = 0;
+      return;
+    }
+  }
+  restore_critical_error_handler();
+  restore_fp_error_handler();
+  abort_conversion();
+}
+
+const char* fp_error_name(int si_code) {
+  switch (si_code) {
+    case FPE_FLTINV: return "Invalid";
+    case FPE_INTDIV:
+    case FPE_FLTDIV: return "Divide by zero";
+    case FPE_FLTOVF: return "Overflow";
+    case FPE_FLTUND: return "Underflow";
+    case FPE_FLTRES: return "FPINEXACT";
+    default: return "";
+  }
+}
+
+void handle_fp_signal(int, siginfo_t* info, void*) {
+  set_ignored(SIGINT);
+  // Built in a fixed buffer: no allocation inside a signal handler.
+  char text[96];
+  std::size_t n = 0;
+  auto add = [&](const char* s) {
+    while (*s && n < sizeof text - 1) text[n++] = *s++;
+  };
+  add("\nFloating Point Error : ");
+  add(fp_error_name(info ? info->si_code : 0));
+  add(" : Program aborted\n");
+  text[n] = '\0';
+  put_console_string(std::string_view(text, n));
+  restore_ctrl_c_handler();
+  restore_critical_error_handler();
+  restore_fp_error_handler();
+  abort_conversion();
+}
+
+bool device_error_callback(int error_number, platform::FileOp op) {
+  return handle_critical_error(error_number, op == platform::FileOp::write);
+}
+
+int critical_error_code(int error_number, bool writing) {
+  switch (error_number) {
+    case EROFS: return 0;
+    case ENXIO: return 1;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM: return 2;
+#endif
+    case EIO: return writing ? 10 : 11;
+    default: return 12;
+  }
+}
+
+constexpr const char* critical_error_reasons[14] = {
+    "Attempt to write to a write-protected disk",
+    "Unknown unit",
+    "not ready",
+    "Unknown command",
+    "Cyclic redundancy check error in data",
+    "Bad drive-request structure length",
+    "Seek error",
+    "Unkown media type",
+    "Sector not found",
+    "Printer out of paper",
+    "Write fault",
+    "Read fault",
+    "General failure",
+    "Unknown error",
+};
+
+}  // namespace
+
+void install_handlers(int ask_on_ctrl_c) {
+  ask_on_ctrl_c_flag = ask_on_ctrl_c;
+  if (!critical_error_handler_saved) {
+    platform::set_device_error_handler(device_error_callback);
+    critical_error_handler_saved = true;
+  }
+  if (!saved_fp_error_handler.saved) {
+    struct sigaction action{};
+    action.sa_sigaction = handle_fp_signal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, &saved_fp_error_handler.action);
+    saved_fp_error_handler.saved = true;
+    // Invalid operation, division by zero and overflow trap, as on the old platform.
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!saved_ctrl_c_handlers[i].saved) install_ctrl_c(ctrl_c_signals[i], &saved_ctrl_c_handlers[i]);
+  }
+  prepare_handler_texts();
+}
+
+void restore_critical_error_handler() {
+  if (critical_error_handler_saved) {
+    platform::set_device_error_handler(nullptr);
+    critical_error_handler_saved = false;
+  }
+}
+
+void restore_fp_error_handler() {
+  if (saved_fp_error_handler.saved) {
+    sigaction(SIGFPE, &saved_fp_error_handler.action, nullptr);
+    saved_fp_error_handler.saved = false;
+  }
+}
+
+void restore_ctrl_c_handler() {
+  for (int i = 0; i < 3; ++i) {
+    if (saved_ctrl_c_handlers[i].saved) {
+      sigaction(ctrl_c_signals[i], &saved_ctrl_c_handlers[i].action, nullptr);
+      saved_ctrl_c_handlers[i].saved = false;
+    }
+  }
+}
+
+void prepare_handler_texts() {
+  std::string text = format_text(message_text(3), {'\a'});
+  abort_text_length = 0;  // never half-written while a signal could read it
+  std::size_t n = std::min(text.size(), sizeof abort_text);
+  std::memcpy(abort_text, text.data(), n);
+  abort_text_length = n;
+}
+
+void set_abort_deletes_output(bool deletes) { abort_deletes = deletes ? 1 : 0; }
+
+void abort_conversion() {
+  platform::write_fd(1, abort_text, abort_text_length);
+  if (abort_deletes) delete_current_output();
+  _exit(113);
+}
+
+std::string critical_error_text(int error_number, bool writing) {
+  // There are no drive letters here, so the text has no drive part.
+  std::string text = "\n";
+  text += critical_error_reasons[critical_error_code(error_number, writing)];
+  text += "\nR)etry, A)bort";
+  return text;
+}
+
+bool handle_critical_error(int error_number, bool writing) {
+  return ask_key(critical_error_text(error_number, writing), "RA") == 'R';
+}
+
+std::string fp_error_text(int si_code) {
+  return std::string("\nFloating Point Error : ") + fp_error_name(si_code) + " : Program aborted\n";
+}
+
+char ask_key(std::string_view prompt, std::string_view allowed) {
+  put_console_string(prompt);
+  platform::drain_terminal_keys();
+  std::string keys;
+  for (char c : allowed) keys += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (;;) {
+    int key = platform::read_terminal_key();
+    if (key < 0) {
+      put_console_string("\n");
+      return keys.empty() ? '\0' : keys.back();
+    }
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    if (key < 32 || key >= 127) continue;
+    if (keys.find(static_cast<char>(key)) == std::string::npos) continue;
+    put_console_string("\n");
+    return static_cast<char>(key);
+  }
+}
+
+void put_console_char(char c) { platform::write_terminal(std::string_view(&c, 1)); }
+
+void put_console_string(std::string_view text) {
+  // A line feed goes out as line feed and carriage return, as a teletype needs.
+  char buf[256];
+  std::size_t n = 0;
+  for (char c : text) {
+    if (n + 2 > sizeof buf) {
+      platform::write_terminal(std::string_view(buf, n));
+      n = 0;
+    }
+    buf[n++] = c;
+    if (c == '\n') buf[n++] = '\r';
+  }
+  platform::write_terminal(std::string_view(buf, n));
+}
+
+void print_notice() {
+  platform::write_stderr(
+      "Converts scanned line-art rasters for raster-overlay CAD products.\n"
+      "Keep a copy of every original scan until its conversion is checked.\n");
+}
+
+}  // namespace shell

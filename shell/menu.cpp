@@ -1,0 +1,240 @@
+#include "shell/menu.h"
+
+#include <cmath>
+#include <optional>
+
+#include "platform/console.h"
+#include "shell/catalog.h"
+#include "shell/handlers.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+
+namespace shell {
+namespace {
+
+// One answer line; the end of standard input ends the run through the abort path, so the
+// stored trailer stays as it was.
+std::string read_answer() {
+  std::optional<std::string> line = platform::read_stdin_line();
+  if (!line) abort_conversion();
+  return *line;
+}
+
+// The question pattern: `prompt` prints the question, `accept` stores a valid answer and
+// returns false for an invalid one. An empty answer keeps the field (unless `empty_is_valid`
+// says otherwise).
+template <typename Prompt, typename Accept>
+void ask(Prompt prompt, Accept accept, bool empty_is_valid = true) {
+  for (;;) {
+    prompt();
+    std::string answer = read_answer();
+    if (answer.empty() ? empty_is_valid : accept(answer)) return;
+    print_message(Stream::err, 108);
+  }
+}
+
+// An integer answer within [low, high], or nothing.
+std::optional<std::int16_t> integer_in(const std::string& answer, long long low, long long high) {
+  long long value = read_integer(answer);
+  if (value < low || value > high) return std::nullopt;
+  return static_cast<std::int16_t>(value);
+}
+
+void ask_output_dir(ConfigRecord& c) {
+  ask([&] { print_message(Stream::err, 102, {fixed_text(c.output_dir)}); },
+      [&](std::string answer) {
+        if (answer.back() != '/') answer += '/';
+        return store_fixed_text(c.output_dir, answer);  // longer than the field: invalid
+      });
+}
+
+void ask_output_format(ConfigRecord& c) {
+  ask([&] {
+        for (int n = 103; n <= 106; ++n) print_message(Stream::err, n);
+        print_message(Stream::err, 107, {static_cast<int>(c.output_format)});
+      },
+      [&](const std::string& answer) {
+        auto v = integer_in(answer, 1, 4);
+        if (v) c.output_format = *v;
+        return v.has_value();
+      });
+}
+
+void ask_group4_format(ConfigRecord& c) {
+  ask([&] {
+        for (int n = 83; n <= 85; ++n) print_message(Stream::err, n);
+        int shown = c.input_format == GROUP4_FORMAT_MORVANE ? 1 : c.input_format == GROUP4_FORMAT_CALS ? 2 : 0;
+        print_message(Stream::err, 86, {shown});
+      },
+      [&](const std::string& answer) {
+        auto v = integer_in(answer, 1, 2);
+        if (v) c.input_format = *v == 1 ? GROUP4_FORMAT_MORVANE : GROUP4_FORMAT_CALS;
+        return v.has_value();
+      });
+}
+
+void ask_integer(int message, std::int16_t& field, long long low, long long high, int shown) {
+  ask([&] { print_message(Stream::err, message, {shown}); },
+      [&](const std::string& answer) {
+        auto v = integer_in(answer, low, high);
+        if (v) field = *v;
+        return v.has_value();
+      });
+}
+
+void ask_skip_factor(ConfigRecord& c) { ask_integer(112, c.skip_factor, -15, 80, c.skip_factor); }
+void ask_speckle_limit(ConfigRecord& c) { ask_integer(113, c.speckle_limit, 0, 80, c.speckle_limit); }
+void ask_color(ConfigRecord& c) { ask_integer(116, c.color, 0, 32767, c.color); }
+
+void ask_rotation(ConfigRecord& c) {
+  ask([&] { print_message(Stream::err, 114, {c.rotation * 90}); },
+      [&](const std::string& answer) {
+        switch (read_integer(answer)) {
+          case 0: case 360: c.rotation = 0; return true;
+          case 90: case -270: c.rotation = 1; return true;
+          case 180: case -180: c.rotation = 2; return true;
+          case 270: case -90: c.rotation = 3; return true;
+          default: return false;
+        }
+      });
+}
+
+void ask_image_mode(ConfigRecord& c) {
+  ask([&] { print_message(Stream::err, 115, {c.image_mode & 1}); },
+      [&](const std::string& answer) {
+        long long v = read_integer(answer);
+        if (v != 0 && v != 1 && v != 5 && v != 7) return false;
+        c.image_mode = static_cast<std::int16_t>(v);
+        return true;
+      });
+}
+
+void ask_real(int message, double& field) {
+  ask([&] { print_message(Stream::err, message, {field}); },
+      [&](const std::string& answer) {
+        double v = read_real(answer);
+        if (!std::isfinite(v)) return false;
+        field = v;
+        return true;
+      });
+}
+
+void ask_position(ConfigRecord& c) {
+  ask_real(117, c.x_position);
+  ask_real(118, c.y_position);
+}
+
+void ask_scale(ConfigRecord& c) {
+  ask([&] { print_message(Stream::err, 119, {c.scale}); },
+      [&](const std::string& answer) {
+        double v = read_real(answer);
+        if (!(v > 0.0) || !std::isfinite(v)) return false;
+        c.scale = v;
+        return true;
+      });
+}
+
+void ask_density(ConfigRecord& c) {
+  // While no density is stored, an empty answer is as invalid as 0.
+  ask([&] {
+        std::string shown = c.density == -1.0 ? std::string(message_text(121)) : format_text("%lg", {c.density});
+        print_message(Stream::err, 120, {shown});
+      },
+      [&](const std::string& answer) {
+        double v = read_real(answer);
+        if (!(v > 0.0) || !std::isfinite(v)) return false;
+        c.density = v;
+        return true;
+      },
+      c.density != -1.0);
+}
+
+void reset_unasked(ConfigRecord& c) {
+  c.reserved_short = 0;
+  c.reserved_real = 0.0;
+}
+
+void standard_menu(const std::string& program_path, ConfigRecord& c) {
+  ask_output_dir(c);
+  ask_output_format(c);
+  c.erase_input = 0;
+  ask_skip_factor(c);
+  ask_speckle_limit(c);
+  ask_rotation(c);
+  ask_image_mode(c);
+  ask_color(c);
+  reset_unasked(c);
+  ask_position(c);
+  ask_scale(c);
+  ask_density(c);
+  c.name.fill('\0');
+  write_program_trailer(program_path, c, false);
+}
+
+void upgrade_menu(const std::string& program_path, ConfigRecord& c) {
+  ask_skip_factor(c);
+  ask_speckle_limit(c);
+  ask_rotation(c);
+  ask_image_mode(c);
+  ask_color(c);
+  reset_unasked(c);
+  ask_position(c);
+  ask_scale(c);
+  ask_density(c);
+  c.name.fill('\0');
+  write_program_trailer(program_path, c, false);
+}
+
+void group4_menu(const std::string& program_path, ConfigRecord& c) {
+  ask_output_dir(c);
+  ask_group4_format(c);
+  bool morvane = c.input_format == GROUP4_FORMAT_MORVANE;
+  if (morvane) {
+    ask_skip_factor(c);
+    ask_speckle_limit(c);
+  } else {
+    print_text(Stream::out, "\n");
+  }
+  ask_rotation(c);
+  if (morvane) {
+    ask_image_mode(c);
+    ask_color(c);
+    ask_position(c);
+    ask_scale(c);
+  }
+  ask_density(c);
+  c.erase_input = 0;
+  reset_unasked(c);
+  c.name.fill('\0');
+  write_program_trailer(program_path, c, true);
+}
+
+}  // namespace
+
+void run_configuration_menu(const std::string& program_path, ConfigRecord& config, DriverEdition edition) {
+  platform::clear_screen();
+  MessageFileOutcome outcome = load_message_file();
+  if (outcome == MessageFileOutcome::failed) return;
+  if (outcome == MessageFileOutcome::loaded) prepare_handler_texts();
+  print_message(Stream::err, 100);
+  print_message(Stream::err, 101);
+  switch (edition) {
+    case DriverEdition::standard:
+    case DriverEdition::earlier: standard_menu(program_path, config); break;
+    case DriverEdition::upgrade: upgrade_menu(program_path, config); break;
+    case DriverEdition::group4: group4_menu(program_path, config); break;
+  }
+}
+
+MenuRunner menu_runner(DriverEdition edition) {
+  switch (edition) {
+    case DriverEdition::upgrade:
+      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::upgrade); };
+    case DriverEdition::group4:
+      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::group4); };
+    default:
+      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::standard); };
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,21 @@
+// The configuration menu: the only way the stored settings change. It clears the screen, loads
+// a replacement catalogue when "convert.msg" is found, asks each setting with its stored value
+// (an empty answer keeps it, an invalid one prints "Invalid option" and asks again) and writes
+// the trailer back into the program file.
+#pragma once
+
+#include <string>
+
+#include "shell/driver.h"
+#include "shell/trailer.h"
+
+namespace shell {
+
+// The menu of the program's edition: the standard one, the upgrade tool's (no output
+// directory, output format or erase reset) or the Group 4 export's.
+void run_configuration_menu(const std::string& program_path, ConfigRecord& config, DriverEdition edition);
+
+// The same, in the form load_configuration takes.
+MenuRunner menu_runner(DriverEdition edition);
+
+}  // namespace shell

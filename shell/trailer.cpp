@@ -1,0 +1,272 @@
+#include "shell/trailer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/endian.h"
+#include "platform/file.h"
+#include "shell/handlers.h"
+#include "shell/messages.h"
+#include "shell/status.h"
+
+namespace shell {
+namespace {
+
+using platform::get_le16;
+using platform::get_le32;
+using platform::get_le_double;
+using platform::put_le16;
+using platform::put_le32;
+using platform::put_le_double;
+
+std::int16_t get_s16(const std::uint8_t* p) { return static_cast<std::int16_t>(get_le16(p)); }
+void put_s16(std::uint8_t* p, std::int16_t v) { put_le16(p, static_cast<std::uint16_t>(v)); }
+
+[[noreturn]] void fail_loading(const char* text) {
+  platform::write_stderr(text);
+  std::exit(EXIT_BAD_TRAILER);
+}
+
+[[noreturn]] void fail_writing(int exit_code) {
+  print_message(Stream::err, 20);
+  std::exit(exit_code);
+}
+
+// Holds Ctrl-C (and SIGTERM, SIGHUP) off while the program file is replaced.
+class SignalHold {
+ public:
+  SignalHold() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace
+
+std::array<std::uint8_t, CONFIG_RECORD_BYTES> encode_config_record(const ConfigRecord& c) {
+  std::array<std::uint8_t, CONFIG_RECORD_BYTES> b{};
+  put_s16(&b[0], c.output_format);
+  put_s16(&b[2], c.erase_input);
+  put_s16(&b[4], c.input_format);
+  put_s16(&b[6], c.config_reserved_word);
+  put_s16(&b[8], c.switch_i);
+  put_s16(&b[10], c.switch_m);
+  put_le32(&b[12], c.message_block_position);
+  std::memcpy(&b[16], c.output_dir.data(), OUTPUT_DIR_BYTES);
+  put_le_double(&b[100], c.x_position);
+  put_le_double(&b[108], c.y_position);
+  put_le_double(&b[116], c.scale);
+  put_le_double(&b[124], c.density);
+  put_le_double(&b[132], c.reserved_real);
+  put_le_double(&b[140], c.config_reserved_real);
+  put_s16(&b[148], c.config_reserved_short);
+  put_s16(&b[150], c.skip_factor);
+  put_s16(&b[152], c.speckle_limit);
+  put_s16(&b[154], c.rotation);
+  put_s16(&b[156], c.image_mode);
+  put_s16(&b[158], c.color);
+  put_s16(&b[160], c.reserved_short);
+  std::memcpy(&b[162], c.name.data(), CONFIG_NAME_BYTES);
+  return b;
+}
+
+ConfigRecord decode_config_record(const std::uint8_t* b) {
+  ConfigRecord c;
+  c.output_format = get_s16(&b[0]);
+  c.erase_input = get_s16(&b[2]);
+  c.input_format = get_s16(&b[4]);
+  c.config_reserved_word = get_s16(&b[6]);
+  c.switch_i = get_s16(&b[8]);
+  c.switch_m = get_s16(&b[10]);
+  c.message_block_position = get_le32(&b[12]);
+  std::memcpy(c.output_dir.data(), &b[16], OUTPUT_DIR_BYTES);
+  c.x_position = get_le_double(&b[100]);
+  c.y_position = get_le_double(&b[108]);
+  c.scale = get_le_double(&b[116]);
+  c.density = get_le_double(&b[124]);
+  c.reserved_real = get_le_double(&b[132]);
+  c.config_reserved_real = get_le_double(&b[140]);
+  c.config_reserved_short = get_s16(&b[148]);
+  c.skip_factor = get_s16(&b[150]);
+  c.speckle_limit = get_s16(&b[152]);
+  c.rotation = get_s16(&b[154]);
+  c.image_mode = get_s16(&b[156]);
+  c.color = get_s16(&b[158]);
+  c.reserved_short = get_s16(&b[160]);
+  std::memcpy(c.name.data(), &b[162], CONFIG_NAME_BYTES);
+  return c;
+}
+
+std::string fixed_text(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
+
+bool store_fixed_text(char* field, std::size_t size, const std::string& text) {
+  if (text.size() >= size || text.find('\0') != std::string::npos) return false;
+  std::memset(field, 0, size);
+  std::memcpy(field, text.data(), text.size());
+  return true;
+}
+
+ConfigRecord delivered_config_record(std::uint32_t message_block_position) {
+  ConfigRecord c;
+  c.output_format = OUTPUT_FORMAT_UNCONFIGURED;
+  c.message_block_position = message_block_position;
+  return c;
+}
+
+void store_unconfigured_defaults(ConfigRecord& c) {
+  c.output_format = OUTPUT_FORMAT_QMV2;
+  c.erase_input = 0;
+  c.input_format = GROUP4_FORMAT_MORVANE;
+  c.switch_i = 0;
+  c.switch_m = 0;
+  store_fixed_text(c.output_dir, "./");
+  c.x_position = 0.0;
+  c.y_position = 0.0;
+  c.scale = 1.0;
+  c.density = -1.0;
+  c.reserved_real = 0.0;
+  c.config_reserved_real = 1.0;
+  c.config_reserved_short = 0;
+  c.skip_factor = -1;
+  c.speckle_limit = 0;
+  c.rotation = 0;
+  c.image_mode = 5;
+  c.color = 7;
+  c.reserved_short = 0;
+  c.name.fill('\0');
+}
+
+std::vector<std::uint8_t> delivered_trailer(std::uint64_t image_size, CatalogEdition edition) {
+  std::vector<std::uint8_t> trailer(TRAILER_BYTES);
+  const MessageBlock& block = builtin_message_block(edition);
+  std::memcpy(trailer.data(), block.data(), MESSAGE_BLOCK_BYTES);
+  auto record = encode_config_record(delivered_config_record(static_cast<std::uint32_t>(image_size)));
+  std::memcpy(trailer.data() + MESSAGE_BLOCK_BYTES, record.data(), CONFIG_RECORD_BYTES);
+  std::uint8_t* tail = trailer.data() + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES;
+  std::memcpy(tail, TRAILER_MARKER, 16);
+  put_le32(tail + 16, static_cast<std::uint32_t>(image_size + MESSAGE_BLOCK_BYTES));
+  return trailer;
+}
+
+int load_configuration(const std::string& program_path, ConfigRecord& config, std::uint16_t& flags,
+                       MenuRunner run_menu) {
+  constexpr const char* bad_configuration = "Bad configuration.  Please contact your dealer!\n";
+  platform::File file = platform::File::open_read(program_path);
+  if (!file.is_open() || !file.seek_end(-static_cast<std::int64_t>(TRAILER_TAIL_BYTES)))
+    fail_loading(bad_configuration);
+  std::uint8_t tail[TRAILER_TAIL_BYTES];
+  if (file.read(tail, sizeof tail) != static_cast<long long>(sizeof tail) ||
+      std::memcmp(tail, TRAILER_MARKER, 16) != 0)
+    fail_loading(bad_configuration);
+  std::uint8_t record[CONFIG_RECORD_BYTES];
+  if (!file.seek(get_le32(tail + 16)) ||
+      file.read(record, sizeof record) != static_cast<long long>(sizeof record))
+    fail_loading(bad_configuration);
+  config = decode_config_record(record);
+
+  MessageBlock block;
+  bool block_read = file.seek(config.message_block_position) &&
+                    file.read(block.data(), block.size()) == static_cast<long long>(block.size());
+  if (!file.close() || !block_read) fail_loading("Bad message trailer.  Please contact your dealer!\n");
+  install_program_block(block);
+  prepare_handler_texts();
+
+  if (config.output_format != OUTPUT_FORMAT_UNCONFIGURED) return 0;
+  flags |= CONVERT_JUST_CONFIGURED;
+  store_unconfigured_defaults(config);
+  print_message(Stream::out, 124);
+  print_message(Stream::out, 125);
+  if (!platform::read_stdin_line()) abort_conversion();
+  run_menu(program_path, config);
+  return 0;
+}
+
+void write_program_trailer(const std::string& program_path, const ConfigRecord& config,
+                           bool group4_edition) {
+  print_message(Stream::err, 122);
+  auto report_open_failure = [&](int err) {
+    if (group4_edition) platform::write_stdout(format_text("File open of %s failed\n", {program_path}));
+    platform::write_stderr(program_path + ": " + platform::system_error_text(err) + "\n");
+    std::exit(EXIT_TRAILER_OPEN_FAILED);
+  };
+
+  // The whole program file, so that the new copy can be complete before it replaces it.
+  platform::File old_file = platform::File::open_read(program_path);
+  if (!old_file.is_open()) report_open_failure(old_file.error());
+  std::int64_t size = old_file.size();
+  if (size < 0) report_open_failure(old_file.error());
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
+  if (old_file.read(image.data(), image.size()) != static_cast<long long>(image.size()))
+    report_open_failure(old_file.error() ? old_file.error() : EIO);
+  struct stat st;
+  if (::fstat(old_file.fd(), &st) != 0) report_open_failure(errno);
+  old_file.close();
+
+  // The trailer must stand where the menu writes it: one run of its parts ending the file.
+  std::uint64_t position = config.message_block_position;
+  bool laid_out = size >= static_cast<std::int64_t>(TRAILER_BYTES) &&
+                  position + TRAILER_BYTES == static_cast<std::uint64_t>(size) &&
+                  std::memcmp(&image[image.size() - TRAILER_TAIL_BYTES], TRAILER_MARKER, 16) == 0 &&
+                  get_le32(&image[image.size() - 4]) == position + MESSAGE_BLOCK_BYTES;
+  if (!laid_out) fail_writing(EXIT_TRAILER_OPEN_FAILED);
+
+  std::uint8_t* trailer = &image[position];
+  std::memcpy(trailer, message_block().data(), MESSAGE_BLOCK_BYTES);
+  auto record = encode_config_record(config);
+  std::memcpy(trailer + MESSAGE_BLOCK_BYTES, record.data(), CONFIG_RECORD_BYTES);
+  std::memcpy(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES, TRAILER_MARKER, 16);
+  put_le32(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES + 16,
+           static_cast<std::uint32_t>(position + MESSAGE_BLOCK_BYTES));
+
+  SignalHold hold;
+  std::string temp_path = program_path + ".new-XXXXXX";
+  std::vector<char> name(temp_path.begin(), temp_path.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) report_open_failure(errno);
+  temp_path = name.data();
+  platform::File temp = platform::File::adopt(fd, 0);
+  auto give_up = [&](int exit_code) {
+    temp.close();
+    ::unlink(temp_path.c_str());
+    fail_writing(exit_code);
+  };
+  std::size_t first_part = static_cast<std::size_t>(position + MESSAGE_BLOCK_BYTES);
+  if (!temp.write_all(image.data(), first_part)) give_up(EXIT_TRAILER_OPEN_FAILED);
+  if (!temp.write_all(image.data() + first_part, image.size() - first_part)) give_up(EXIT_TRAILER_WRITE_FAILED);
+  if (::fchmod(temp.fd(), st.st_mode & 07777) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
+  if (::geteuid() == 0 && ::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
+  if (!temp.sync() || !temp.close()) give_up(EXIT_TRAILER_WRITE_FAILED);
+  if (::rename(temp_path.c_str(), program_path.c_str()) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
+  print_message(Stream::err, 123);
+}
+
+std::string own_program_path(const char* argument0) {
+  std::vector<char> buf(4096);
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return argument0 ? argument0 : "";
+    if (static_cast<std::size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<std::size_t>(n));
+    buf.resize(buf.size() * 2);
+  }
+}
+
+}  // namespace shell
