@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace qmv {
 
@@ -31,5 +33,14 @@ struct ImageRecord {
   std::int32_t reserved_long = 0;
   std::array<char, IMAGE_NAME_CHARS> name{};  // NUL-terminated
 };
+
+// The stored form: 208 bytes, every multi-byte field little-endian, in field order.
+using ImageRecordBytes = std::array<std::uint8_t, IMAGE_RECORD_BYTES>;
+
+// The record's 208 stored bytes.
+ImageRecordBytes encode_image_record(const ImageRecord& record);
+
+// The record held in 208 stored (little-endian) bytes.
+ImageRecord decode_image_record(std::span<const std::uint8_t, IMAGE_RECORD_BYTES> bytes);
 
 }  // namespace qmv

@@ -1,0 +1,21 @@
+// One line of a 1-bit bitmap to a finished QMV line record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qmv {
+
+// Words a line record of `width` pixels can need at most (every pixel a transition).
+constexpr std::size_t max_line_record_words(std::uint16_t width) { return std::size_t{width} + 2; }
+
+// Turns the first `width` pixels of `bitmap` ((width + 7) / 8 bytes, pixel 0 in bit 7 of the
+// first byte; bits beyond the width are ignored) into a QMV line record in `words`, each word
+// already big-endian in memory. Pixels whose bit differs from `start_colour` (0 or 1; any
+// other value counts as 1) are foreground. `words` must have room for
+// max_line_record_words(width) words. Returns the number of words written, 1 for an empty
+// line, else 1 + 2 * runs; the caller writes 2 * that many bytes.
+std::size_t bitmap_to_qmv_line(const std::uint8_t* bitmap, std::uint16_t* words, std::uint16_t width,
+                               int start_colour);
+
+}  // namespace qmv

@@ -1,0 +1,75 @@
+// Byte order: the swappers every reader and writer of byte-ordered data uses, explicit
+// little- and big-endian field access for encoding records, and the RecordLayout conversion
+// of whole records between the order named by a byte-order mark and the host order "II".
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qmv {
+
+// "II": the order every record beside or behind a raster is stored in. "MM" names the reverse.
+inline constexpr std::uint16_t HOST_BYTE_ORDER = 0x4949;
+inline constexpr std::uint16_t REVERSE_BYTE_ORDER = 0x4D4D;
+
+// The value with its two bytes swapped.
+constexpr std::uint16_t swap16(std::uint16_t v) {
+  return static_cast<std::uint16_t>((v << 8) | (v >> 8));
+}
+// The value with its four bytes reversed.
+constexpr std::uint32_t swap32(std::uint32_t v) {
+  return (v << 24) | ((v << 8) & 0x00FF0000u) | ((v >> 8) & 0x0000FF00u) | (v >> 24);
+}
+// The double whose eight bytes are those of `v` in reverse order.
+double swap64(double v);
+
+// Explicit-order field access on byte buffers (no alignment needed).
+inline std::uint16_t get_be16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+inline void put_be16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 8);
+  p[1] = static_cast<std::uint8_t>(v);
+}
+inline std::uint16_t get_le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline void put_le16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline std::uint32_t get_le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void put_le32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+std::uint64_t get_le64(const std::uint8_t* p);
+void put_le64(std::uint8_t* p, std::uint64_t v);
+double get_le_double(const std::uint8_t* p);
+void put_le_double(std::uint8_t* p, double v);
+
+// Record kinds that have a layout: -1 (the trailer) to 19.
+inline constexpr int FIRST_LAYOUT_KIND = -1;
+inline constexpr int LAYOUT_KINDS = 21;
+
+// The layout string of `kind` ("" for kinds without one and for kinds outside -1..19).
+// Items: an optional decimal count, then c (1 byte, kept), s (2 bytes swapped), l (4 bytes
+// reversed), d (8 bytes reversed) or a parenthesised group of items.
+std::string_view record_layout(int kind);
+
+// The number of bytes the layout of `kind` walks over (0 for an empty layout).
+std::size_t record_layout_bytes(int kind);
+
+// Converts `record` in place between the order `mark` names and the host order; the same call
+// converts back. Returns true when done: always for the host mark (nothing changes); for
+// another mark false when `kind` has no layout slot (below -1, or 20 and above) or the layout
+// is longer than `record`, in which case nothing is changed. Callers turn false into
+// ERR_LAYOUT_REFUSED.
+bool convert_record_order(std::span<std::uint8_t> record, std::uint16_t mark, int kind);
+
+}  // namespace qmv

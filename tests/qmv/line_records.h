@@ -1,0 +1,79 @@
+// Test helpers: line records back to pixels, the well-formed rules, and patterned bitmaps.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace qmv_test {
+
+using Pixels = std::vector<bool>;  // true = foreground
+
+inline std::uint16_t be_word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+
+// Reads one record of a line `width` wide at `bytes[at]`, checks the well-formed rules, and
+// returns its pixels; `at` moves past the record.
+inline Pixels decode_record(const std::vector<std::uint8_t>& bytes, std::size_t& at, std::uint16_t width) {
+  Pixels pixels(width, false);
+  if (at + 2 > bytes.size()) {
+    ADD_FAILURE() << "record runs past the end at " << at;
+    return pixels;
+  }
+  std::uint32_t runs = be_word(&bytes[at]);
+  at += 2;
+  if (at + 4ull * runs > bytes.size()) {
+    ADD_FAILURE() << "record of " << runs << " runs runs past the end";
+    return pixels;
+  }
+  long previous_second = -1;
+  for (std::uint32_t k = 0; k < runs; ++k, at += 4) {
+    std::uint16_t first = be_word(&bytes[at]);
+    std::uint16_t second = be_word(&bytes[at + 2]);
+    EXPECT_LT(first, second) << "empty run " << k;
+    EXPECT_LE(second, width) << "run " << k << " beyond the width";
+    EXPECT_GT(static_cast<long>(first), previous_second) << "run " << k << " touches the one before";
+    previous_second = second;
+    for (unsigned x = width - std::min<unsigned>(second, width); x < width - std::min<unsigned>(first, width); ++x)
+      pixels[x] = true;
+  }
+  return pixels;
+}
+
+// The pixels of a bitmap line (bit 7 of byte 0 is pixel 0) that differ from `start_colour`.
+inline Pixels bitmap_pixels(const std::vector<std::uint8_t>& bitmap, std::uint16_t width, int start_colour) {
+  Pixels pixels(width);
+  for (unsigned x = 0; x < width; ++x) pixels[x] = ((bitmap[x / 8] >> (7 - x % 8)) & 1) != start_colour;
+  return pixels;
+}
+
+// Bitmap lines of `width` pixels in several patterns, each with random bits beyond the width.
+inline std::vector<std::vector<std::uint8_t>> sample_lines(std::uint16_t width, unsigned seed) {
+  std::mt19937 rng(seed);
+  const std::size_t bytes = (width + 7u) / 8u;
+  std::vector<std::vector<std::uint8_t>> lines;
+  auto line = [&](auto pixel) {
+    std::vector<std::uint8_t> b(bytes);
+    for (auto& v : b) v = static_cast<std::uint8_t>(rng());  // junk, overwritten up to the width
+    for (unsigned x = 0; x < width; ++x) {
+      std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (x % 8));
+      if (pixel(x)) b[x / 8] |= mask; else b[x / 8] &= static_cast<std::uint8_t>(~mask);
+    }
+    lines.push_back(b);
+  };
+  line([](unsigned) { return false; });
+  line([](unsigned) { return true; });
+  line([](unsigned x) { return x % 2 == 0; });
+  line([](unsigned x) { return x % 2 == 1; });
+  line([&](unsigned) { return (rng() & 1) != 0; });
+  line([&](unsigned x) { return (x / 37) % 3 == 1 || x + 1 == width; });
+  // Long runs with sparse edges: exercises the skipping of whole bytes and words.
+  std::bernoulli_distribution edge(0.01);
+  bool colour = false;
+  line([&](unsigned) { if (edge(rng)) colour = !colour; return colour; });
+  return lines;
+}
+
+}  // namespace qmv_test
