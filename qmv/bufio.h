@@ -1,0 +1,59 @@
+// Buffered file slots: a program-wide table of four byte-buffered files, addressed by slot
+// number, for the scanner readers' input and QMV output. A slot is used either for reading or
+// for writing. Reads deliver exactly the bytes asked for or report the end; writes are
+// collected and written in 8192-byte blocks; a forward seek within the bytes already read
+// moves a pointer only. Requests larger than the buffer work too (they bypass it).
+// Closing never writes: a writer calls bufio_flush before bufio_close.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "shell/status.h"
+
+namespace qmv {
+
+inline constexpr std::size_t BUFIO_BUFFER_BYTES = 8192;
+inline constexpr int BUFIO_SLOTS = 4;
+
+enum class BufioMode {
+  read,    // an existing file, read only
+  create,  // a new output, created or emptied through the shell's current-output record
+};
+
+// Opens `path` in the first free slot and stores its number in `slot`. Returns ERR_NONE,
+// ERR_NO_FREE_SLOT, ERR_NO_MEMORY, or ERR_OPEN_FAILED with errno set to the reason; after a
+// failure `slot` is -1 and no slot is held.
+shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot);
+
+// Reads exactly `length` bytes into `destination`. Returns `length`; 0 when the file ends
+// before that many bytes (the caller reads no further); -1 when reading fails, after a failed
+// seek, or for a slot that is not open.
+std::int64_t bufio_read(int slot, void* destination, std::size_t length);
+
+// Accepts `length` bytes for writing. Returns `length`, or -1 when a write to the file fails
+// or the slot is not open.
+std::int64_t bufio_write(int slot, const void* source, std::size_t length);
+
+// Moves the logical read position to `offset` (from the file start, or from the logical
+// position when `relative`). Returns ERR_NONE, or ERR_READ_FAILED when the target is before
+// the file start or the file seek fails; the next read then fails too. ERR_BAD_SLOT for a slot
+// that is not open.
+shell::Status bufio_seek(int slot, std::int64_t offset, bool relative);
+
+// The logical position: the file offset of the next byte read or written (-1: slot not open).
+std::int64_t bufio_tell(int slot);
+
+// Writes the buffered bytes of a slot being written. ERR_NONE or ERR_WRITE_FAILED.
+shell::Status bufio_flush(int slot);
+
+// Flushes, then puts the file position and the logical position back to 0, so that bytes
+// written next replace the start of the file. The result of the flush, or ERR_WRITE_FAILED.
+shell::Status bufio_rewind(int slot);
+
+// Closes the file and frees the slot without writing. ERR_NONE (also for a free slot),
+// ERR_BAD_SLOT for a number outside 0..3, ERR_WRITE_FAILED when closing an output fails.
+shell::Status bufio_close(int slot);
+
+}  // namespace qmv
