@@ -1,0 +1,159 @@
+#include "tools/group4_oracle/group4_oracle.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace group4_oracle {
+namespace {
+
+// libtiff reports through process-wide handlers; ours collect the texts instead of printing.
+std::string* collected = nullptr;
+
+void collect(const char* module, const char* format, va_list args) {
+  if (collected == nullptr) return;
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (module) collected->append(module).append(": ");
+  collected->append(text).append("\n");
+}
+
+struct QuietLibtiff {
+  explicit QuietLibtiff(std::string& sink) {
+    collected = &sink;
+    old_error = TIFFSetErrorHandler(collect);
+    old_warning = TIFFSetWarningHandler(collect);
+  }
+  ~QuietLibtiff() {
+    TIFFSetErrorHandler(old_error);
+    TIFFSetWarningHandler(old_warning);
+    collected = nullptr;
+  }
+  TIFFErrorHandler old_error;
+  TIFFErrorHandler old_warning;
+};
+
+std::string temp_tiff_path() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/g4oracle-XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd >= 0) ::close(fd);
+  return pattern;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> row_runs(const Bitmap& bitmap, int y) {
+  std::vector<std::pair<int, int>> runs;
+  int x = 0;
+  while (x < bitmap.width) {
+    while (x < bitmap.width && !bitmap.at(x, y)) ++x;
+    if (x == bitmap.width) break;
+    int start = x;
+    while (x < bitmap.width && bitmap.at(x, y)) ++x;
+    runs.emplace_back(start, x);
+  }
+  return runs;
+}
+
+std::vector<std::uint16_t> qmv_line_record(const std::vector<std::pair<int, int>>& runs,
+                                           int width) {
+  std::vector<std::uint16_t> words;
+  words.push_back(static_cast<std::uint16_t>(runs.size()));
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+    words.push_back(static_cast<std::uint16_t>(width - it->second));
+    words.push_back(static_cast<std::uint16_t>(width - it->first));
+  }
+  return words;
+}
+
+Bytes be_words(const std::vector<std::uint16_t>& words) {
+  Bytes bytes;
+  bytes.reserve(words.size() * 2);
+  for (std::uint16_t w : words) {
+    bytes.push_back(static_cast<std::uint8_t>(w >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(w));
+  }
+  return bytes;
+}
+
+Bytes qmv_file(const Bitmap& bitmap) {
+  std::vector<std::uint16_t> words = {static_cast<std::uint16_t>(bitmap.lines),
+                                      static_cast<std::uint16_t>(bitmap.width)};
+  for (int y = 0; y < bitmap.lines; ++y) {
+    std::vector<std::uint16_t> record = qmv_line_record(row_runs(bitmap, y), bitmap.width);
+    words.insert(words.end(), record.begin(), record.end());
+  }
+  return be_words(words);
+}
+
+Bitmap mirrored(const Bitmap& bitmap) {
+  Bitmap out(bitmap.width, bitmap.lines);
+  for (int y = 0; y < bitmap.lines; ++y) {
+    for (int x = 0; x < bitmap.width; ++x) out.at(bitmap.width - 1 - x, y) = bitmap.at(x, y);
+  }
+  return out;
+}
+
+Decoded decode_group4(const std::vector<Bytes>& strips, int width, int lines, int rows_per_strip,
+                      int fill_order) {
+  Decoded result;
+  QuietLibtiff quiet(result.messages);
+  std::string path = temp_tiff_path();
+
+  TIFF* out = TIFFOpen(path.c_str(), "w");
+  if (out == nullptr) {
+    result.messages += "cannot create " + path + "\n";
+    ::unlink(path.c_str());
+    return result;
+  }
+  TIFFSetField(out, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+  TIFFSetField(out, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(lines));
+  TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  TIFFSetField(out, TIFFTAG_FILLORDER, fill_order);
+  TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(rows_per_strip));
+  TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  for (std::size_t i = 0; i < strips.size(); ++i) {
+    Bytes data = strips[i];
+    if (TIFFWriteRawStrip(out, static_cast<uint32_t>(i), data.data(),
+                          static_cast<tmsize_t>(data.size())) < 0) {
+      result.messages += "cannot write strip\n";
+    }
+  }
+  TIFFClose(out);
+
+  TIFF* in = TIFFOpen(path.c_str(), "r");
+  if (in == nullptr) {
+    ::unlink(path.c_str());
+    return result;
+  }
+  result.image = Bitmap(width, lines);
+  const tmsize_t row_bytes = (width + 7) / 8;
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(row_bytes) * rows_per_strip);
+  for (std::size_t s = 0; s < strips.size(); ++s) {
+    int first = static_cast<int>(s) * rows_per_strip;
+    int rows = std::min(rows_per_strip, lines - first);
+    tmsize_t got = TIFFReadEncodedStrip(in, static_cast<uint32_t>(s), buffer.data(),
+                                        row_bytes * rows);
+    if (got != row_bytes * rows) result.messages += "short strip\n";
+    for (int y = 0; y < rows; ++y) {
+      const std::uint8_t* row = buffer.data() + static_cast<std::size_t>(y) * row_bytes;
+      for (int x = 0; x < width; ++x) {
+        result.image.at(x, first + y) = (row[x >> 3] >> (7 - (x & 7))) & 1;
+      }
+    }
+  }
+  TIFFClose(in);
+  ::unlink(path.c_str());
+  result.ok = result.messages.empty();
+  return result;
+}
+
+}  // namespace group4_oracle

@@ -1,0 +1,54 @@
+// Test-time helpers of the Group 4 export: a 1-bit bitmap, the QMV file of a bitmap, and the
+// libtiff decoder that turns our Group 4 strips or CALS data back into pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace group4_oracle {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One byte per pixel, 1 for black (foreground), rows top first.
+struct Bitmap {
+  int width = 0;
+  int lines = 0;
+  std::vector<std::uint8_t> pixels;
+
+  Bitmap() = default;
+  Bitmap(int w, int h) : width(w), lines(h), pixels(static_cast<std::size_t>(w) * h, 0) {}
+  std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  bool operator==(const Bitmap&) const = default;
+};
+
+// The black runs of one row as (x0, x1): columns x0 .. x1 - 1, left to right.
+std::vector<std::pair<int, int>> row_runs(const Bitmap& bitmap, int y);
+
+// The QMV file of a bitmap: header words, then one line record per row.
+Bytes qmv_file(const Bitmap& bitmap);
+
+// The words of one line record of `runs` (left to right) on a line of `width` pixels.
+std::vector<std::uint16_t> qmv_line_record(const std::vector<std::pair<int, int>>& runs,
+                                           int width);
+
+// Big-endian bytes of words.
+Bytes be_words(const std::vector<std::uint16_t>& words);
+
+// The bitmap mirrored left to right.
+Bitmap mirrored(const Bitmap& bitmap);
+
+struct Decoded {
+  bool ok = false;        // libtiff decoded every strip without an error or warning
+  std::string messages;   // what libtiff reported
+  Bitmap image;
+};
+
+// Decodes Group 4 strips of `rows_per_strip` lines (the last one the rest) with libtiff, by
+// wrapping them in a TIFF (Compression 4, FillOrder 1 for most significant bit first, 2 for
+// least significant first) and reading it back.
+Decoded decode_group4(const std::vector<Bytes>& strips, int width, int lines, int rows_per_strip,
+                      int fill_order);
+
+}  // namespace group4_oracle
