@@ -223,7 +223,7 @@ TEST(MenuCatalogue, BadCatalogueFilesEndTheMenuOrTheRun) {
   };
   const Case cases[] = {
       {"short", std::string(6000, 'x'), 2, "Error reading message file!\n"},
-      {"too many", block_with_texts(too_many, ' '), 206, "Too many in another language!\r\r\n"},
+      {"too many", block_with_texts(too_many, ' '), 206, "Too many in another language!\r\n"},
       {"NUL filler", block_with_texts(texts, '\0'), 206, "Too many messages!\r\r\n"},
       {"placeholders differ", block_with_texts(wrong, ' '), 2, "Invalid message file!\r\n\a"},
   };
