@@ -50,8 +50,12 @@ CodeTable build_run_table(CodeColour colour) {
 }  // namespace
 
 Group4CodeTables build_group4_tables() {
-  return Group4CodeTables{build_run_table(CodeColour::white), build_run_table(CodeColour::black),
-                          build_code_table(group4_mode_codes())};
+  Group4CodeTables tables{build_run_table(CodeColour::white), build_run_table(CodeColour::black),
+                          build_code_table(group4_mode_codes()), {}, {}, {}};
+  tables.pass = *tables.modes.find(CODE_PASS);
+  tables.horizontal = *tables.modes.find(CODE_HORIZONTAL);
+  for (int d = -3; d <= 3; ++d) tables.vertical[static_cast<std::size_t>(d + 3)] = *tables.modes.find(d);
+  return tables;
 }
 
 }  // namespace ccitt

@@ -17,15 +17,16 @@ inline constexpr std::int16_t CODE_HORIZONTAL = 32001;
 // The longest make-up value of the run tables; longer runs repeat it.
 inline constexpr std::int32_t MAX_MAKEUP_RUN = 2560;
 
-// Slot of a value in a table's index: runs 0..63 and make-up values 64..2560 (multiples of
-// 64), the vertical differences -3..3, pass and horizontal. -1 for a value with no slot.
-inline constexpr int CODE_SLOTS = 113;
+// Slot of a value in a table's index: 0..63 (runs, and the vertical differences 0..3),
+// make-up values 64..2560 (multiples of 64), the vertical differences -3..-1, pass and
+// horizontal. -1 for a value with no slot.
+inline constexpr int CODE_SLOTS = 109;
 constexpr int code_slot(std::int32_t value) {
   if (value >= 0 && value <= 63) return value;
   if (value >= 64 && value <= MAX_MAKEUP_RUN && value % 64 == 0) return 63 + value / 64;
-  if (value >= -3 && value <= 3) return 107 + value;
-  if (value == CODE_PASS) return 111;
-  if (value == CODE_HORIZONTAL) return 112;
+  if (value >= -3 && value <= -1) return 107 + value;
+  if (value == CODE_PASS) return 107;
+  if (value == CODE_HORIZONTAL) return 108;
   return -1;
 }
 
@@ -53,11 +54,14 @@ CodeTable build_code_table(std::span<const MhCode> sources);
 // The T.6 mode codes, in the order pass, horizontal, V0, VR1-VR3, VL1-VL3.
 std::span<const MhCode> group4_mode_codes();
 
-// The three tables of the coder.
+// The three tables of the coder, and the mode codes the line coder puts most.
 struct Group4CodeTables {
   CodeTable white;
   CodeTable black;
   CodeTable modes;
+  PackedCode pass;
+  PackedCode horizontal;
+  std::array<PackedCode, 7> vertical;  // a1 - b1 = -3..3 at index a1 - b1 + 3
 };
 
 // Builds the white and black run tables from the T.4 code strings and the mode table.

@@ -5,9 +5,6 @@ namespace ccitt {
 void encode_group4_line(const std::int32_t* coding, const std::int32_t* reference,
                         std::int32_t w1, Group4BitWriter& out) {
   const Group4CodeTables& tables = out.tables();
-  const PackedCode& pass = tables.modes.at_slot(code_slot(CODE_PASS));
-  const PackedCode& horizontal = tables.modes.at_slot(code_slot(CODE_HORIZONTAL));
-  const PackedCode* vertical = &tables.modes.at_slot(code_slot(0));  // indexed -3..3
 
   std::int32_t a0 = 0;  // the imaginary white element before the line
   std::size_t ia = 1;   // coding index of a1
@@ -24,15 +21,15 @@ void encode_group4_line(const std::int32_t* coding, const std::int32_t* referenc
     const std::int32_t b2 = reference[ib + 1];
 
     if (b2 < a1) {
-      out.put(pass);
+      out.put(tables.pass);
       a0 = b2;
     } else if (const std::int32_t d = a1 - b1; d >= -3 && d <= 3) {
-      out.put(vertical[d]);
+      out.put(tables.vertical[static_cast<std::size_t>(d + 3)]);
       a0 = a1;
     } else {
       const std::int32_t a2 = coding[ia + 1];
       const int colour = colour_parity == 0 ? 0 : 1;
-      out.put(horizontal);
+      out.put(tables.horizontal);
       out.put_run(a1 - (a0 == 0 ? 1 : a0), colour);
       out.put_run(a2 - a1, 1 - colour);
       a0 = a2;
