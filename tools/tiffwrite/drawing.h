@@ -1,0 +1,14 @@
+// A synthetic engineering drawing for the benchmark: a border and title block, grid and
+// random lines of several weights, circles, rows of text-like marks and speckle, the same
+// for the same seed.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/tiffwrite/bitmap.h"
+
+namespace tiffwrite {
+
+Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t seed = 1);
+
+}  // namespace tiffwrite
