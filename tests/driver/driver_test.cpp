@@ -324,3 +324,63 @@ TEST(DriverEarlierEdition, DeletesThroughTheSameNameRule) {
   EXPECT_FALSE(file_exists(prog.file("scan.vid")));
   EXPECT_TRUE(file_exists(prog.file("scan.qmv")));
 }
+
+TEST(DriverUpgradeEdition, WorksInPlaceAndDeletesOnlyTheQmdAfterSuccess) {
+  ProgramCopy prog;
+  ASSERT_EQ(prog.configure({}, "edition=upgrade").exit_status, 2);
+  ASSERT_EQ(::mkdir(prog.file("maps").c_str(), 0755), 0);
+  write_text(prog.file("maps/scan.qmv"), "raster");
+  write_text(prog.file("maps/scan.qmd"), "settings");
+  RunResult ok = prog.run_steered("edition=upgrade,upgrade-in-place", {"-E", "maps/scan.qmv"});
+  EXPECT_EQ(ok.exit_status, 0);
+  EXPECT_EQ(ok.out.find("Converting"), std::string::npos);
+  EXPECT_NE(ok.out.find("\rConversion complete\r\n"), std::string::npos);
+  EXPECT_TRUE(file_exists(prog.file("maps/scan.qmv")));  // never erased
+  EXPECT_FALSE(file_exists(prog.file("maps/scan.qmd")));
+
+  write_text(prog.file("maps/scan.qmd"), "settings");
+  RunResult failed = prog.run_steered("edition=upgrade,upgrade-in-place,status=5", {"maps/scan.qmv"});
+  EXPECT_EQ(failed.exit_status, 5);
+  EXPECT_TRUE(file_exists(prog.file("maps/scan.qmv")));
+  EXPECT_TRUE(file_exists(prog.file("maps/scan.qmd")));
+
+  RunResult interrupted = prog.run_steered("edition=upgrade,sigint", {"maps/scan.qmv"});
+  EXPECT_EQ(interrupted.exit_status, 113);
+  EXPECT_TRUE(file_exists(prog.file("maps/scan.qmv")));
+
+  // A file in the output directory in force is skipped.
+  write_text(prog.file("here.qmv"), "raster");
+  RunResult skipped = prog.run_steered("edition=upgrade,upgrade-in-place", {"here.qmv"});
+  EXPECT_NE(skipped.out.find("Error: Input and Output Files have the same name (here.qmv)"), std::string::npos);
+}
+
+TEST(DriverUpgradeEdition, AnInputNamedLikeItsOwnQmdIsKept) {
+  ProgramCopy prog;
+  ASSERT_EQ(prog.configure({}, "edition=upgrade").exit_status, 2);
+  ASSERT_EQ(::mkdir(prog.file("maps").c_str(), 0755), 0);
+  write_text(prog.file("maps/scan.qmd"), "raster");
+  EXPECT_EQ(prog.run_steered("edition=upgrade,upgrade-in-place", {"maps/scan.qmd"}).exit_status, 0);
+  EXPECT_TRUE(file_exists(prog.file("maps/scan.qmd")));
+}
+
+TEST(DriverGroup4Edition, NamesTheOutputByKindAndErasesTheQmdWithItsInput) {
+  ProgramCopy prog;
+  ASSERT_EQ(prog.configure({}, "edition=group4").exit_status, 2);
+  write_text(prog.file("scan.qmv"), "raster");
+  write_text(prog.file("scan.qmd"), "settings");
+  ASSERT_EQ(::mkdir(prog.file("out").c_str(), 0755), 0);
+  RunResult r = prog.run_steered("edition=group4,create", {"-E", "-Oout", "scan.qmv"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.out.find("Converting scan.qmv to out/scan.mg4"), std::string::npos);
+  EXPECT_FALSE(file_exists(prog.file("scan.qmv")));
+  EXPECT_FALSE(file_exists(prog.file("scan.qmd")));
+
+  MenuAnswers cals;
+  cals.output_format = "2";
+  RunOptions options;
+  options.stdin_text = cals.output_dir + "\n2\n\n300\n";  // CALS asks dir, kind, rotation, density
+  RunResult menu = prog.run_steered("edition=group4", {"-C", "x.xyz"}, options);
+  EXPECT_NE(menu.err.find("Input Format<1>:"), std::string::npos) << menu.err;
+  write_text(prog.file("b.qmv"), "raster");
+  EXPECT_NE(prog.run_steered("edition=group4,create", {"-Oout", "b.qmv"}).out.find("to out/b.gp4"), std::string::npos);
+}
