@@ -79,6 +79,7 @@ shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot) {
 std::int64_t bufio_read(int slot, void* destination, std::size_t length) {
   BufferedFileSlot* s = slot_of(slot);
   if (s == nullptr || s->seek_failed) return -1;
+  if (length == 0) return 0;
   const std::size_t held = s->held();
   if (held >= length) {
     copy_out(*s, destination, length);
@@ -110,6 +111,7 @@ std::int64_t bufio_read(int slot, void* destination, std::size_t length) {
 std::int64_t bufio_write(int slot, const void* source, std::size_t length) {
   BufferedFileSlot* s = slot_of(slot);
   if (s == nullptr) return -1;
+  if (length == 0) return 0;
   if (BUFIO_BUFFER_BYTES - s->pending < length && !write_pending(*s)) return -1;
   if (length > BUFIO_BUFFER_BYTES) {
     if (!s->file.write_all(source, length)) return -1;
