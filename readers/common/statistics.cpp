@@ -1,0 +1,30 @@
+#include "readers/common/statistics.h"
+
+#include "shell/messages.h"
+
+namespace readers::common {
+
+using shell::print_message;
+using shell::Stream;
+
+void print_statistics_heading() { print_message(Stream::out, 58); }
+void print_image_name(std::string_view name) { print_message(Stream::out, 37, {name}); }
+void print_pixel_size(unsigned first, unsigned second) { print_message(Stream::out, 46, {first, second}); }
+void print_resolution_dpi(double resolution) { print_message(Stream::out, 59, {resolution}); }
+void print_resolution_ppi(double resolution) { print_message(Stream::out, 44, {resolution}); }
+void print_resolutions_xy(double x_resolution, double y_resolution) {
+  print_message(Stream::out, 47, {x_resolution, y_resolution});
+}
+
+void print_inch_size(double first_pixels, double second_pixels, double resolution, InchPrecision precision) {
+  if (!(resolution > 0.0)) return;
+  double first = first_pixels / resolution;
+  double second = second_pixels / resolution;
+  if (precision == InchPrecision::single_precision) {
+    first = static_cast<float>(first);
+    second = static_cast<float>(second);
+  }
+  print_message(Stream::out, 45, {first, second});
+}
+
+}  // namespace readers::common

@@ -1,0 +1,24 @@
+// The image statistics lines that readers print on standard output with -V. Each prints one
+// catalogue message; a reader calls those its format has, in its own order.
+#pragma once
+
+#include <string_view>
+
+namespace readers::common {
+
+void print_statistics_heading();                              // 58 "Image Statistics:"
+void print_image_name(std::string_view name);                 // 37 "Image Name: [%s]"
+void print_pixel_size(unsigned first, unsigned second);       // 46 "Image size: %u x %u pixels."
+void print_resolution_dpi(double resolution);                 // 59 "Image Resolution: %lg dpi"
+void print_resolution_ppi(double resolution);                 // 44 "... %lg pixels per inch."
+void print_resolutions_xy(double x_resolution, double y_resolution);  // 47
+
+// Whether the inch sizes are computed in double or, as some formats do, in single precision.
+enum class InchPrecision { double_precision, single_precision };
+
+// 45 "Image size: %lg x %lg inches." with first / resolution and second / resolution; nothing
+// at all unless the resolution is above 0.
+void print_inch_size(double first_pixels, double second_pixels, double resolution,
+                     InchPrecision precision = InchPrecision::double_precision);
+
+}  // namespace readers::common
