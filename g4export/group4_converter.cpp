@@ -1,0 +1,192 @@
+#include "g4export/group4_converter.h"
+
+#include <cstring>
+
+#include "ccitt/group4_encoder.h"
+#include "g4export/cals_header.h"
+#include "g4export/export_state.h"
+#include "g4export/morvane_file.h"
+#include "platform/file.h"
+#include "qmv/read_image_record.h"
+#include "qmv/two_slot_reader.h"
+#include "shell/messages.h"
+#include "shell/output.h"
+
+namespace g4export {
+namespace {
+
+// The input's slot of the two-slot reader, closed on every way out.
+class QmvInput {
+ public:
+  explicit QmvInput(const std::string& path) : slot_(qmv::Bufopen(path)) {}
+  ~QmvInput() { close(); }
+  QmvInput(const QmvInput&) = delete;
+  QmvInput& operator=(const QmvInput&) = delete;
+  bool is_open() const { return slot_ >= 0; }
+  std::uint16_t operator()() { return qmv::Bufgetw(slot_); }
+  void close() {
+    if (slot_ >= 0) qmv::Bufclose(slot_);
+    slot_ = -1;
+  }
+
+ private:
+  int slot_;
+};
+
+void release_transition_lists(Group4ExportState& state) {
+  state.coding_line = ccitt::TransitionList();
+  state.reference_line = ccitt::TransitionList();
+}
+
+bool allocate_transition_lists(Group4ExportState& state, std::uint16_t width) {
+  release_transition_lists(state);
+  try {
+    const std::size_t entries = std::size_t{width} + ccitt::TRANSITION_LIST_SPARE;
+    state.coding_line.resize(entries);
+    state.reference_line.resize(entries);
+  } catch (const std::bad_alloc&) {
+    release_transition_lists(state);
+    return false;
+  }
+  return true;
+}
+
+// The output's head fails: nothing pending, the output closed.
+int abandon_output(Group4ExportState& state, int result) {
+  state.strip_count = 0;
+  state.output_handle.close();
+  state.output_handle = platform::File();
+  return result;
+}
+
+void put_be16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 8);
+  p[1] = static_cast<std::uint8_t>(v);
+}
+
+}  // namespace
+
+int open_group4_output(const std::string& output_path, std::uint16_t lines, std::uint16_t width,
+                       const std::string& input_path, const qmv::ImageRecord& settings) {
+  Group4ExportState& state = group4_export_state();
+  state.output_trailer = qmv::QmvTrailer();
+  state.export_record = settings;
+  qmv::read_image_record(input_path, state.export_record);
+  state.export_record.lines = lines;
+  state.export_record.width = width;
+  state.export_record.name.fill('\0');
+  std::memcpy(state.export_record.name.data(), output_path.data(),
+              std::min(output_path.size(), qmv::IMAGE_NAME_CHARS - 1));
+
+  const bool cals = state.export_format == GROUP4_FORMAT_CALS;
+  const int lines_per_strip = cals ? lines : LINES_PER_STRIP;
+  const int strip_count = cals ? 1 : (lines + LINES_PER_STRIP - 1) / LINES_PER_STRIP;
+  if (strip_count >= STRIP_SLOTS) return shell::ERR_UNSUPPORTED_CODING;
+  state.strip_count = static_cast<std::uint16_t>(strip_count);
+  state.strip_offsets.fill(0);
+  state.strip_byte_counts.fill(0);
+
+  state.output_handle = shell::create_output_file(output_path);
+  if (!state.output_handle.is_open()) return abandon_output(state, -1);
+  if (cals) {
+    if (write_cals_header(state.output_handle, input_path, lines, width, state.export_record,
+                          state.used_moo_path) != shell::ERR_NONE) {
+      return abandon_output(state, -2);
+    }
+  } else {
+    std::uint8_t head[4];
+    put_be16(head, lines);
+    put_be16(head + 2, width);
+    if (!state.output_handle.write_all(head, sizeof head)) return abandon_output(state, -2);
+  }
+  return lines_per_strip;
+}
+
+void begin_strip(int strip) {
+  Group4ExportState& state = group4_export_state();
+  std::int64_t position = state.output_handle.tell();
+  if (position < 0) return;
+  if (position % 2 != 0) {
+    const std::uint8_t pad = 0;
+    state.output_handle.write_all(&pad, 1);  // a failed pad shows in the next write
+    ++position;
+  }
+  if (strip >= 1 && strip <= state.strip_count) {
+    state.strip_offsets[static_cast<std::size_t>(strip - 1)] = static_cast<std::uint32_t>(position);
+  }
+}
+
+void end_strip(int strip) {
+  Group4ExportState& state = group4_export_state();
+  std::int64_t position = state.output_handle.tell();
+  if (position < 0 || strip < 1 || strip > state.strip_count) return;
+  const std::size_t i = static_cast<std::size_t>(strip - 1);
+  state.strip_byte_counts[i] = static_cast<std::uint32_t>(position) - state.strip_offsets[i];
+}
+
+shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
+                                         qmv::ImageRecord& settings, std::uint16_t flags) {
+  Group4ExportState& state = group4_export_state();
+  state.used_moo_path.clear();
+  if (flags & shell::CONVERT_MIRROR) state.keep_mirror = true;
+  if (flags & shell::CONVERT_VERBOSE) {
+    shell::print_text(shell::Stream::err, "Output Files are in");
+    shell::print_text(shell::Stream::err, state.export_format == GROUP4_FORMAT_CALS
+                                              ? "CALS format\n"
+                                              : "Morvane format\n");
+  }
+  if (platform::path_exists(output_path)) {
+    shell::print_message(shell::Stream::out, 80, {output_path});
+    shell::print_message(shell::Stream::out, 81, {input_path, output_path});
+    shell::print_message(shell::Stream::out, 82, {output_path});
+    return shell::ERR_OUTPUT_EXISTS;
+  }
+
+  QmvInput input(input_path);
+  if (!input.is_open()) {
+    shell::print_text(shell::Stream::out, "Failed on the Bufopen of " + input_path + " \n");
+    return shell::ERR_OPEN_FAILED;
+  }
+  const std::uint16_t lines = input();
+  const std::uint16_t width = input();
+  state.total_lines = lines;
+  if (lines == qmv::BUF_END_OF_DATA || width == qmv::BUF_END_OF_DATA) return shell::ERR_NO_QMV_HEADER;
+  if (width > MAX_GROUP4_WIDTH) return shell::ERR_UNSUPPORTED_CODING;
+  if (lines == 0 || width == 0) {
+    shell::print_message(shell::Stream::out, 78);
+    return shell::ERR_ALREADY_REPORTED;
+  }
+  if (!allocate_transition_lists(state, width)) return shell::ERR_WRITE_FAILED;
+
+  const int lines_per_strip = open_group4_output(output_path, lines, width, input_path, settings);
+  if (lines_per_strip < 0) return shell::ERR_OPEN_FAILED;
+  state.lines_per_strip = static_cast<std::uint16_t>(lines_per_strip);
+  if (state.export_format == GROUP4_FORMAT_CALS) state.output_handle.seek(CALS_HEADER_BYTES);
+
+  for (int strip = 1; strip <= state.strip_count; ++strip) {
+    state.current_strip = static_cast<std::uint16_t>(strip);
+    begin_strip(strip);
+    const std::uint32_t strip_lines =
+        strip < state.strip_count
+            ? state.lines_per_strip
+            : lines - static_cast<std::uint32_t>(state.strip_count - 1) * state.lines_per_strip;
+    shell::Status status =
+        ccitt::encode_group4_strip(input, state.output_handle, strip_lines, width, state);
+    if (status != shell::ERR_NONE) {
+      input.close();
+      abandon_output(state, 0);
+      return status;
+    }
+    end_strip(strip);
+  }
+  input.close();
+
+  shell::Status status = finish_morvane_group4_file(input_path);
+  if (status != shell::ERR_NONE) return status;
+  if (!state.used_moo_path.empty()) platform::remove_file(state.used_moo_path);
+  shell::print_message(shell::Stream::err, 56);
+  release_transition_lists(state);
+  return shell::ERR_NONE;
+}
+
+}  // namespace g4export

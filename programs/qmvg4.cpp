@@ -1,0 +1,18 @@
+// qmvg4: QMV rasters to Morvane Group 4 or CALS Type 1 files, with the Group 4 export's
+// edition of the driver.
+#include "g4export/export_state.h"
+#include "g4export/group4_converter.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "Morvane QMV to Group 4 Format Conversion Utility\n",
+      "Version 3.5H Revision A - Released",
+      "Nov 12 1991",
+      ".qmv.   ",
+      g4export::convert_qmv_to_group4_file,
+      shell::DriverEdition::group4,
+      g4export::start_group4_run,
+  };
+  shell::converter_main(argc, argv, identity);
+}
