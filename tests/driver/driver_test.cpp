@@ -201,7 +201,7 @@ TEST_F(Driver, StatusHandlingPrintsDeletesAndExitsByCode) {
 TEST_F(Driver, AFailureBeforeTheOutputWasOpenedKeepsAnOlderOutput) {
   write_text(prog_.file("scan.vid"), "x");
   write_text(prog_.file("scan.qmv"), "older good output");
-  RunResult r = run("status=4", {"scan.vid"});
+  RunResult r = run("nocreate,status=4", {"scan.vid"});
   EXPECT_EQ(r.exit_status, 4);
   EXPECT_EQ(read_text(prog_.file("scan.qmv")), "older good output");
 }
@@ -209,7 +209,7 @@ TEST_F(Driver, AFailureBeforeTheOutputWasOpenedKeepsAnOlderOutput) {
 TEST_F(Driver, TheExitStatusIsThatOfTheLastConversion) {
   write_text(prog_.file("a.vid"), "x");
   write_text(prog_.file("b.vid"), "x");
-  RunResult r = run("status=4", {"a.vid", "missing.vid"});
+  RunResult r = run("nocreate,status=4", {"a.vid", "missing.vid"});
   EXPECT_EQ(r.exit_status, 4);
   EXPECT_EQ(run("", {"a.vid", "b.vid"}).exit_status, 0);
 }
@@ -307,7 +307,7 @@ TEST_F(Driver, CtrlCAndFloatingPointTrapsAbortAndDeleteThePartialOutput) {
 TEST_F(Driver, AnInterruptBetweenFilesDeletesNothing) {
   write_text(prog_.file("scan.vid"), "x");
   write_text(prog_.file("scan.qmv"), "older");
-  RunResult r = run("sigint", {"scan.vid"});  // the converter created nothing
+  RunResult r = run("nocreate,sigint", {"scan.vid"});
   EXPECT_EQ(r.exit_status, 113);
   EXPECT_EQ(read_text(prog_.file("scan.qmv")), "older");
 }

@@ -1,6 +1,7 @@
 // A test-only program: the standard shell bound to a converter that the tests steer through
 // the environment variable QMV_STEER, a comma-separated list of actions:
-//   create          create the output (through the shell) and write a few bytes
+//   nocreate        do not create the output (by default the converter creates it through
+//                   the shell and writes a one-line empty raster)
 //   status=N        return status N
 //   lines=N width=N set the ImageRecord's size
 //   sigint          raise SIGINT (after create, when given)
@@ -54,7 +55,7 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
        static_cast<int>(image.image_mode)});
   shell::print_text(shell::Stream::out, line);
   if (has_action(actions, "upgrade-in-place")) output_path.clear();
-  if (has_action(actions, "create")) {
+  if (!has_action(actions, "nocreate") && !output_path.empty()) {
     platform::File out = shell::create_output_file(output_path);
     if (!out.is_open()) return shell::ERR_OPEN_FAILED;
     const char bytes[] = "\x00\x01\x00\x08\x00\x00";

@@ -1,0 +1,92 @@
+// The side file written after a successful conversion, by output format, and what a failed
+// side file leaves behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "program_fixture.h"
+
+using driver_test::MenuAnswers;
+using driver_test::ProgramCopy;
+using testing_support::Bytes;
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::read_text;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::write_text;
+
+namespace {
+
+// The steered converter's raster: 1 line of 8 pixels, empty.
+const Bytes kRaster = {0x00, 0x01, 0x00, 0x08, 0x00, 0x00};
+
+void configure(const ProgramCopy& prog, const std::string& output_format) {
+  MenuAnswers answers;
+  answers.output_format = output_format;
+  ASSERT_EQ(prog.configure(answers).exit_status, 2);
+}
+
+}  // namespace
+
+TEST(SideFiles, EachOutputFormatWritesItsFile) {
+  struct Case {
+    const char* format;
+    const char* side_file;  // nullptr: the trailer is appended to the raster
+    std::size_t side_size;
+  };
+  const Case cases[] = {{"1", "scan.qmd", 57}, {"2", "scan.qmx", 80}, {"3", nullptr, 6 + 208 + 344}, {"4", "scan.qh", 208}};
+  for (const auto& c : cases) {
+    ProgramCopy prog;
+    configure(prog, c.format);
+    write_text(prog.file("scan.vid"), "x");
+    RunResult r = prog.run_steered("create", {"scan.vid"});
+    EXPECT_EQ(r.exit_status, 0) << c.format << r.err << r.out;
+    Bytes raster = read_file(prog.file("scan.qmv"));
+    if (c.side_file) {
+      EXPECT_EQ(raster, kRaster) << c.format;
+      EXPECT_EQ(read_file(prog.file(c.side_file)).size(), c.side_size) << c.format;
+    } else {
+      EXPECT_EQ(raster.size(), c.side_size);
+      EXPECT_TRUE(std::equal(kRaster.begin(), kRaster.end(), raster.begin()));
+    }
+  }
+  ProgramCopy qmd;
+  configure(qmd, "1");
+  write_text(qmd.file("scan.vid"), "x");
+  ASSERT_EQ(qmd.run_steered("create", {"scan.vid"}).exit_status, 0);
+  EXPECT_EQ(read_text(qmd.file("scan.qmd")),
+            std::string("(0 -1 5 7 0 0 (0.000000 0.000000) 1.000000 300.000000)\r\n") + '\0');
+}
+
+TEST(SideFiles, AFailedSideFileKeepsTheRasterAndAFailedTrailerDeletesIt) {
+  ProgramCopy qmd;
+  configure(qmd, "1");
+  write_text(qmd.file("scan.vid"), "x");
+  ASSERT_EQ(::mkdir(qmd.file("scan.qmd").c_str(), 0755), 0);  // cannot be created as a file
+  RunResult side = qmd.run_steered("create", {"scan.vid"});
+  EXPECT_EQ(side.exit_status, 2);
+  EXPECT_NE(side.out.find("Error -2:  File I/O failed during file open."), std::string::npos);
+  EXPECT_EQ(read_file(qmd.file("scan.qmv")), kRaster);
+  EXPECT_TRUE(file_exists(qmd.file("scan.qmd")));  // not ours to delete
+
+  ProgramCopy trailer;
+  configure(trailer, "3");
+  write_text(trailer.file("scan.vid"), "x");
+  RunOptions small;
+  small.file_size_limit = 100;  // the raster fits, the trailer does not
+  RunResult r = trailer.run_steered("create", {"scan.vid"}, small);
+  EXPECT_EQ(r.exit_status, 5);
+  EXPECT_NE(r.err.find("\r\n\aError writing file ./scan.qmv\r\n"), std::string::npos);
+  EXPECT_FALSE(file_exists(trailer.file("scan.qmv")));
+}
+
+TEST(SideFiles, ASideFileThatWouldBeTheInputIsSkipped) {
+  ProgramCopy prog;
+  configure(prog, "1");
+  write_text(prog.file("X.qmd"), "the user's file");
+  RunResult r = prog.run_steered("create", {"X.qmd"});
+  EXPECT_NE(r.err.find("\r\nInput and output filenames are identical (X.qmd).\r\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("[steer]"), std::string::npos);
+  EXPECT_EQ(read_text(prog.file("X.qmd")), "the user's file");
+  EXPECT_FALSE(file_exists(prog.file("X.qmv")));
+}
