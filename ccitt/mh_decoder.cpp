@@ -6,15 +6,18 @@
 
 #include "ccitt/bit_order.h"
 #include "ccitt/code_tree.h"
-#include "ccitt/line_runs.h"
-#include "qmv/word_file.h"
+#include "readers/common/progress.h"
+#include "readers/common/run_builder.h"
 #include "shell/messages.h"
 
 namespace ccitt {
 namespace {
 
+using readers::common::LineSink;
+using readers::common::ProgressMeter;
+using readers::common::RunBuilder;
+
 constexpr int MSG_PROGRESS = 49;
-constexpr int MSG_DONE = 56;
 
 // Every run code is at most 13 bits long, so one lookup of the next 13 bits decodes it. Only
 // EOL after fill zeros is longer; those bits, and bits that form no code, are left to the
@@ -150,7 +153,7 @@ class MhDecoder {
 
   // Decodes one line of `width` pixels, handing the runs of the foreground colour to
   // `runs`. `overran` tells that the runs passed the line's end.
-  shell::Status decode_line(std::uint32_t width, CodeColour foreground, LineRunBuilder& runs,
+  shell::Status decode_line(std::uint32_t width, CodeColour foreground, RunBuilder& runs,
                             bool& overran) {
     CodeColour colour = CodeColour::white;
     std::uint64_t run_start = 0;
@@ -202,10 +205,6 @@ class MhDecoder {
   std::array<MhCodeLengths, 2> lengths_{};
 };
 
-void show_progress(std::uint64_t percent) {
-  shell::print_message(shell::Stream::err, MSG_PROGRESS, {static_cast<int>(percent)});
-}
-
 }  // namespace
 
 std::uint64_t mh_strips_needed(const MhImage& image) {
@@ -234,7 +233,7 @@ shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size) {
   return shell::ERR_NONE;
 }
 
-shell::Status decode_mh_strips(platform::File& input, int slot, const MhImage& image) {
+shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhImage& image) {
   std::vector<std::uint8_t> window;
   try {
     window.resize(MH_WINDOW_BYTES);
@@ -243,35 +242,29 @@ shell::Status decode_mh_strips(platform::File& input, int slot, const MhImage& i
   }
   StripBits bits(input, window, image.reverse_bits);
   MhDecoder decoder(bits);
-  LineRunBuilder runs(static_cast<std::uint16_t>(image.width));
+  RunBuilder runs(image.width);
 
   shell::Status status = decoder.build();
   const std::uint64_t strips = mh_strips_needed(image);
   for (std::uint64_t k = 0; status == shell::ERR_NONE && k < strips; ++k) {
-    show_progress(0);
-    std::uint64_t shown = 0;
-    status = bits.start(image.strips[k]);
+    // Each strip shows its own progress from 0.
+    shell::print_message(shell::Stream::err, MSG_PROGRESS, {0});
     const std::uint32_t lines = mh_strip_lines(image, k);
+    ProgressMeter progress(lines);
+    status = bits.start(image.strips[k]);
     bool overran = false;  // the rest of the strip comes out empty
     for (std::uint32_t n = 1; status == shell::ERR_NONE && n <= lines; ++n) {
-      if (const std::uint64_t percent = std::uint64_t{n} * 100 / lines; percent > shown) {
-        show_progress(percent);
-        shown = percent;
-      }
+      progress.show(n);
+      runs.clear();
       if (!overran) {
         if (image.byte_aligned_lines) bits.align();
         status = decoder.decode_line(image.width, image.foreground, runs, overran);
       }
-      if (status == shell::ERR_NONE) status = runs.write_line(slot);
+      if (status == shell::ERR_NONE) status = sink.write_runs(runs);
     }
   }
-  if (status != shell::ERR_NONE) {
-    qmv::qmv_flush(slot);  // what is written so far goes out; the driver deletes the file
-    return status;
-  }
-  status = qmv::qmv_flush(slot);
-  shell::print_message(shell::Stream::err, MSG_DONE);
-  return status == shell::ERR_NONE ? shell::ERR_NONE : shell::ERR_WRITE_FAILED;
+  if (status == shell::ERR_NONE) ProgressMeter::show_done();
+  return status;
 }
 
 shell::Status convert_mh_image(platform::File& input, const std::string& output_path,
@@ -280,14 +273,14 @@ shell::Status convert_mh_image(platform::File& input, const std::string& output_
   if (size < 0) return shell::ERR_STAT_FAILED;
   if (shell::Status s = check_mh_image(image, static_cast<std::uint64_t>(size)); s != shell::ERR_NONE)
     return s;
-  const shell::Status opened = qmv::qmv_open(output_path);
-  if (opened != shell::ERR_NONE) return opened;
-  constexpr int slot = 0;
-  shell::Status status = qmv::qmv_put_word(slot, static_cast<std::uint16_t>(image.length));
-  if (status == shell::ERR_NONE) status = qmv::qmv_put_word(slot, static_cast<std::uint16_t>(image.width));
-  if (status == shell::ERR_NONE) status = decode_mh_strips(input, slot, image);
-  qmv::qmv_close(slot);
-  return status;
+  LineSink sink;
+  if (shell::Status s = sink.open_word_file(output_path); s != shell::ERR_NONE) return s;
+  shell::Status status = sink.write_header(static_cast<std::uint16_t>(image.length),
+                                           static_cast<std::uint16_t>(image.width),
+                                           readers::common::LineCount::exact);
+  if (status == shell::ERR_NONE) status = decode_mh_strips(input, sink, image);
+  if (status == shell::ERR_NONE) status = sink.finish();
+  return status;  // after a failure the sink closes the partial output unflushed
 }
 
 }  // namespace ccitt

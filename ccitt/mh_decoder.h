@@ -8,7 +8,7 @@
 //   reader calls it with the foreground its PhotometricInterpretation gives; the GTX reader
 //   calls it with black as the foreground and its one strip (offset and length from its
 //   header), which this function checks against the file size like any other.
-// - decode_mh_strips decodes into a word file that the caller has opened and given its
+// - decode_mh_strips decodes into a line sink that the caller has opened and given its
 //   header words.
 //
 // Guarantees on bad data: reads stay inside each strip's bytes (a code that would need bits
@@ -24,6 +24,7 @@
 
 #include "ccitt/t4_tables.h"
 #include "platform/file.h"
+#include "readers/common/line_sink.h"
 #include "shell/status.h"
 
 namespace ccitt {
@@ -59,15 +60,15 @@ std::uint32_t mh_strip_lines(const MhImage& image, std::uint64_t index);
 // ERR_READ_FAILED when a strip reaches past `file_size`. 0 when it can be decoded.
 shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size);
 
-// Decodes every strip of `image` from `input` into the open word file `slot` and flushes it,
-// printing the progress of each strip on standard error. The layout must have passed
-// check_mh_image. 0; ERR_READ_FAILED, ERR_BAD_CCITT_CODE, ERR_NO_MEMORY, or the status of
-// the word file. On failure the words so far are flushed and the output is incomplete.
-shell::Status decode_mh_strips(platform::File& input, int slot, const MhImage& image);
+// Decodes every strip of `image` from `input`, one line record per line into `sink`, printing
+// the progress of each strip on standard error. The layout must have passed check_mh_image.
+// 0; ERR_READ_FAILED, ERR_BAD_CCITT_CODE, ERR_NO_MEMORY, or the sink's ERR_WRITE_FAILED.
+shell::Status decode_mh_strips(platform::File& input, readers::common::LineSink& sink,
+                               const MhImage& image);
 
 // The whole conversion of a Modified Huffman image into the QMV file `output_path`:
-// check_mh_image against the size of `input`, qmv_open, the header words `length` and
-// `width`, decode_mh_strips, qmv_close. Returns the first failure: ERR_STAT_FAILED when the
+// check_mh_image against the size of `input`, the output created through the QMV word file,
+// the header words `length` and `width`, decode_mh_strips, flush and close. Returns the first failure: ERR_STAT_FAILED when the
 // input's size cannot be had, a status of check_mh_image (nothing created), of qmv_open,
 // or of the decoding (the partial output is left for the driver to delete).
 shell::Status convert_mh_image(platform::File& input, const std::string& output_path,
