@@ -1,0 +1,55 @@
+#include "capture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace reader_test {
+namespace {
+
+int temporary_file() {
+  char name[] = "/tmp/readercapture-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd >= 0) unlink(name);
+  return fd;
+}
+
+std::string read_all(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  return text;
+}
+
+}  // namespace
+
+CapturedOutput::CapturedOutput() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  file_out_ = temporary_file();
+  file_err_ = temporary_file();
+  saved_out_ = dup(1);
+  saved_err_ = dup(2);
+  dup2(file_out_, 1);
+  dup2(file_err_, 2);
+}
+
+void CapturedOutput::stop() {
+  if (saved_out_ < 0) return;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(saved_out_, 1);
+  dup2(saved_err_, 2);
+  close(saved_out_);
+  close(saved_err_);
+  saved_out_ = saved_err_ = -1;
+  out_ = read_all(file_out_);
+  err_ = read_all(file_err_);
+  close(file_out_);
+  close(file_err_);
+}
+
+CapturedOutput::~CapturedOutput() { stop(); }
+
+}  // namespace reader_test
