@@ -154,10 +154,9 @@ void reset_unasked(ConfigRecord& c) {
   c.reserved_real = 0.0;
 }
 
-void standard_menu(const std::string& program_path, ConfigRecord& c) {
-  ask_output_dir(c);
-  ask_output_format(c);
-  c.erase_input = 0;
+// The placement questions that the standard menu and the upgrade tool's share, and the end of
+// both: the name reset and the write-back.
+void ask_placement_and_save(const std::string& program_path, ConfigRecord& c) {
   ask_skip_factor(c);
   ask_speckle_limit(c);
   ask_rotation(c);
@@ -171,19 +170,15 @@ void standard_menu(const std::string& program_path, ConfigRecord& c) {
   write_program_trailer(program_path, c, false);
 }
 
-void upgrade_menu(const std::string& program_path, ConfigRecord& c) {
-  ask_skip_factor(c);
-  ask_speckle_limit(c);
-  ask_rotation(c);
-  ask_image_mode(c);
-  ask_color(c);
-  reset_unasked(c);
-  ask_position(c);
-  ask_scale(c);
-  ask_density(c);
-  c.name.fill('\0');
-  write_program_trailer(program_path, c, false);
+void standard_menu(const std::string& program_path, ConfigRecord& c) {
+  ask_output_dir(c);
+  ask_output_format(c);
+  c.erase_input = 0;
+  ask_placement_and_save(program_path, c);
 }
+
+// The upgrade tool writes nothing in an output directory and no side file, and never erases.
+void upgrade_menu(const std::string& program_path, ConfigRecord& c) { ask_placement_and_save(program_path, c); }
 
 void group4_menu(const std::string& program_path, ConfigRecord& c) {
   ask_output_dir(c);
