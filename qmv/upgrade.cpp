@@ -87,18 +87,28 @@ shell::Status read_rub_records(const std::string& path, std::vector<std::uint8_t
 }
 
 // Holds off SIGINT, SIGTERM and SIGHUP for its lifetime; a signal that arrives meanwhile is
-// delivered when it ends.
+// delivered when it ends. SIGXFSZ is held too, so that a write beyond the file-size limit
+// fails with EFBIG instead of ending the program half-way; that signal is dropped at the end,
+// since the failed write has already been reported.
 class TerminationSignalsHeld {
  public:
   TerminationSignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
-    sigaddset(&held, SIGHUP);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&held, signal);
     sigprocmask(SIG_BLOCK, &held, &previous_);
   }
-  ~TerminationSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  ~TerminationSignalsHeld() {
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1 && sigismember(&previous_, SIGXFSZ) == 0) {
+      sigset_t file_size;
+      sigemptyset(&file_size);
+      sigaddset(&file_size, SIGXFSZ);
+      const timespec no_wait{0, 0};
+      sigtimedwait(&file_size, nullptr, &no_wait);
+    }
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
   TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
   TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
 

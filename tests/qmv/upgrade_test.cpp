@@ -227,30 +227,33 @@ TEST(Upgrade, VerbosePrintsTheStatisticsOrThatTheFileIsAlreadyQmv2) {
 }
 
 TEST(Upgrade, FailedWriteLeavesTheInputByteForByteAsItWas) {
-  // The file-size limit lets part of the appended blocks through before the write fails.
-  TempDir dir;
-  const std::string input = dir.file("scan.qmv");
-  const Bytes original = raster(1000);
-  write_file(input, original);
-  write_text(dir.file("scan.rub"), rub_groups(3));
-  write_text(dir.file("scan.qmd"), "(1 2 3 4 5 6 (7.5 8.5) 9 10)\r\n");
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim{1300, 1300};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    std::string output_path = "x";
-    qmv::ImageRecord image = drivers_record();
-    _exit(qmv::convert_qmv1_to_qmv2_file(input, output_path, image, 0) == shell::ERR_WRITE_FAILED ? 0 : 1);
+  // The file-size limit lets part of the appended blocks through before the write fails; with
+  // SIGXFSZ ignored, and with its default action, which must not end the upgrade half-way.
+  for (bool ignore_sigxfsz : {true, false}) {
+    TempDir dir;
+    const std::string input = dir.file("scan.qmv");
+    const Bytes original = raster(1000);
+    write_file(input, original);
+    write_text(dir.file("scan.rub"), rub_groups(3));
+    write_text(dir.file("scan.qmd"), "(1 2 3 4 5 6 (7.5 8.5) 9 10)\r\n");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(SIGXFSZ, ignore_sigxfsz ? SIG_IGN : SIG_DFL);
+      struct rlimit lim{1300, 1300};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      std::string output_path = "x";
+      qmv::ImageRecord image = drivers_record();
+      _exit(qmv::convert_qmv1_to_qmv2_file(input, output_path, image, 0) == shell::ERR_WRITE_FAILED ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << ignore_sigxfsz;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(input), original);
+    EXPECT_TRUE(file_exists(dir.file("scan.rub")));
+    EXPECT_TRUE(file_exists(dir.file("scan.qmd")));
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read_file(input), original);
-  EXPECT_TRUE(file_exists(dir.file("scan.rub")));
-  EXPECT_TRUE(file_exists(dir.file("scan.qmd")));
 }
 
 TEST(Upgrade, FileTooLargeForTheTrailerIsRefusedBeforeAnythingIsWritten) {
