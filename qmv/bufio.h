@@ -38,8 +38,8 @@ std::int64_t bufio_write(int slot, const void* source, std::size_t length);
 
 // Moves the logical read position to `offset` (from the file start, or from the logical
 // position when `relative`). Returns ERR_NONE, or ERR_READ_FAILED when the target is before
-// the file start or the file seek fails; the next read then fails too. ERR_BAD_SLOT for a slot
-// that is not open.
+// the file start or the file seek fails; the next read then fails too. On a slot being written
+// the buffered bytes are written first (ERR_WRITE_FAILED). ERR_BAD_SLOT for a slot not open.
 shell::Status bufio_seek(int slot, std::int64_t offset, bool relative);
 
 // The logical position: the file offset of the next byte read or written (-1: slot not open).

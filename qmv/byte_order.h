@@ -3,7 +3,6 @@
 // of whole records between the order named by a byte-order mark and the host order "II".
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
