@@ -1,0 +1,16 @@
+// tifqmv: bilevel TIFF files (uncompressed, Modified Huffman, PackBits) to QMV rasters, with
+// the standard edition of the driver.
+#include "readers/tiff/tiff_convert.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "Tagged Image File Format to Morvane QMV Raster Conversion Utility\n",
+      "Version 3.5 Revision A - Released",
+      "Jun 04 1991",
+      ".tif.  ",
+      readers::tiff::convert_tiff_file,
+      shell::DriverEdition::standard,
+  };
+  shell::converter_main(argc, argv, identity);
+}

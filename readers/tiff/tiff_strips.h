@@ -1,0 +1,26 @@
+// The strip converters of uncompressed and PackBits TIFF images: each decodes exactly
+// ImageLength lines (RowsPerStrip per strip, the last strip what is left) and writes each as a
+// finished QMV line record, the black pixels (by PhotometricInterpretation) as the runs.
+// Reads stay inside each strip's byte count: data that end before the strip's lines are
+// complete are ERR_READ_FAILED. The sink must already hold the two header words.
+#pragma once
+
+#include "platform/file.h"
+#include "readers/common/line_sink.h"
+#include "readers/tiff/tiff_tags.h"
+#include "shell/status.h"
+
+namespace readers::tiff {
+
+// Uncompressed strips: (ImageWidth + 7) / 8 bytes per line. 0, ERR_NO_MEMORY, ERR_READ_FAILED
+// or ERR_WRITE_FAILED.
+shell::Status convert_uncompressed_strips(platform::File& input, readers::common::LineSink& sink,
+                                          const TiffImageInfo& info);
+
+// PackBits strips: every line coded on its own; bytes that a run places beyond the line are
+// dropped and the next line starts with the next control byte. 0, ERR_NO_MEMORY,
+// ERR_READ_FAILED or ERR_WRITE_FAILED.
+shell::Status convert_packbits_strips(platform::File& input, readers::common::LineSink& sink,
+                                      const TiffImageInfo& info);
+
+}  // namespace readers::tiff
