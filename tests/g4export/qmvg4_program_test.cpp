@@ -1,0 +1,160 @@
+// End-to-end tests of qmvg4: a copy of the built program, configured through its first-start
+// menu, run on QMV files in its directory.
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include "g4export_fixture.h"
+
+using namespace g4test;
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::write_file;
+
+namespace {
+
+class Qmvg4Program : public ::testing::Test {
+ protected:
+  // Configures a fresh copy: "1" Morvane Group 4, "2" CALS (which asks fewer questions).
+  void configure(const std::string& kind) {
+    program_ = testing_support::copy_program(testing_support::built_program("programs/qmvg4"),
+                                             dir_.path());
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.stdin_text = kind == "2" ? "\n\n2\n\n300\n" : "\n\n1\n\n\n\n\n\n\n\n\n300\n";
+    RunResult r = testing_support::run_program(program_, {"nothing-to-find.xyz"}, options);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.signal, 0);
+  }
+  RunResult run(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    return testing_support::run_program(program_, args, options);
+  }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+
+  // The pixels of a Morvane Group 4 file, decoded by libtiff.
+  Bitmap morvane_pixels(const std::string& name) {
+    MorvaneFile m = read_morvane(file(name));
+    group4_oracle::Decoded d = group4_oracle::decode_group4(m.strips, m.width, m.lines, 512, 2);
+    EXPECT_TRUE(d.ok) << d.messages;
+    return d.image;
+  }
+
+  testing_support::TempDir dir_;
+  std::string program_;
+};
+
+}  // namespace
+
+TEST_F(Qmvg4Program, ConvertsABareNameToAMorvaneFile) {
+  configure("1");
+  Bitmap b = random_bitmap(1000, 700, 21);
+  write_file(file("scan.qmv"), group4_oracle::qmv_file(b));
+  RunResult r = run({"scan"});
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Converting scan.qmv to ./scan.mg4\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\rConversion complete\r\n"), std::string::npos);
+  EXPECT_NE(r.err.find("\r100% Done...\r\n"), std::string::npos);
+  EXPECT_TRUE(morvane_pixels("scan.mg4") == b);
+  EXPECT_TRUE(file_exists(file("scan.qmv")));
+
+  // A second run stops at the existing output and deletes nothing.
+  Bytes before = read_file(file("scan.mg4"));
+  r = run({"scan"});
+  EXPECT_EQ(r.exit_status, 234);  // -22
+  EXPECT_NE(r.out.find("already exists.\r\n"), std::string::npos);
+  EXPECT_EQ(read_file(file("scan.mg4")), before);
+}
+
+TEST_F(Qmvg4Program, ConvertsToCalsAndMirrorsWithSwitchM) {
+  configure("2");
+  Bitmap b = random_bitmap(333, 90, 22);
+  write_file(file("scan.qmv"), group4_oracle::qmv_file(b));
+  RunResult r = run({"-M", "scan.qmv"});
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+  Bytes cals = read_file(file("scan.gp4"));
+  ASSERT_GT(cals.size(), 2048u);
+  group4_oracle::Decoded d = group4_oracle::decode_group4({Bytes(cals.begin() + 2048, cals.end())},
+                                                          333, 90, 90, 1);
+  EXPECT_TRUE(d.ok) << d.messages;
+  EXPECT_TRUE(d.image == group4_oracle::mirrored(b));
+  EXPECT_EQ(std::string(cals.begin() + 1024, cals.begin() + 1046), "rpelcnt: 000333,000090");
+}
+
+TEST_F(Qmvg4Program, BadInputDeletesThePartialOutputAndKeepsTheInput) {
+  configure("1");
+  const Bytes bad = group4_oracle::be_words({700, 50, 1, 3, 9, 2, 4, 4, 6, 10});
+  write_file(file("bad.qmv"), bad);
+  RunResult r = run({"bad.qmv"});
+  EXPECT_EQ(r.exit_status, 210);  // -46
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_NE(r.out.find("Unsupported compression technique."), std::string::npos) << r.out;
+  EXPECT_FALSE(file_exists(file("bad.mg4")));
+  EXPECT_EQ(read_file(file("bad.qmv")), bad);
+}
+
+TEST_F(Qmvg4Program, ErasingDeletesTheInputAndItsQmd) {
+  configure("1");
+  Bitmap b = random_bitmap(64, 8, 23);
+  write_file(file("e.qmv"), group4_oracle::qmv_file(b));
+  testing_support::write_text(file("e.qmd"), "(0 -1 5 7 0 0 (0.000000 0.000000) 1.000000 400.000000)\r\n");
+  RunResult r = run({"-E", "e.qmv"});
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_FALSE(file_exists(file("e.qmv")));
+  EXPECT_FALSE(file_exists(file("e.qmd")));
+  EXPECT_EQ(read_morvane(file("e.mg4")).record.density, 400.0);  // settings of the .QMD
+  EXPECT_TRUE(morvane_pixels("e.mg4") == b);
+}
+
+TEST_F(Qmvg4Program, ADrawingFromTifqmvRoundTrips) {
+  const std::string tifqmv = testing_support::build_dir() + "/programs/tifqmv";
+  if (!file_exists(tifqmv)) GTEST_SKIP() << "tifqmv is not built";
+  Bitmap drawing(2200, 1700);
+  for (int y = 0; y < drawing.lines; ++y) {
+    for (int x = 0; x < drawing.width; ++x) {
+      bool border = x < 20 || y < 20 || x >= drawing.width - 20 || y >= drawing.lines - 20;
+      bool grid = (x % 200) < 3 || (y % 170) < 3;
+      int dx = x - 1100, dy = y - 850;
+      bool circle = std::abs(dx * dx + dy * dy - 600 * 600) < 1500;
+      bool diagonal = std::abs(x - y) < 2 || std::abs(x + y - 2000) < 2;
+      drawing.at(x, y) = border || grid || circle || diagonal;
+    }
+  }
+  // The drawing as an uncompressed TIFF, written with libtiff.
+  TIFF* tif = TIFFOpen(file("drawing.tif").c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2200u);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1700u);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 64u);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  std::vector<std::uint8_t> row(2200 / 8 + 1);
+  for (int y = 0; y < 1700; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int x = 0; x < 2200; ++x) {
+      if (drawing.at(x, y)) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] | (0x80 >> (x % 8)));
+    }
+    ASSERT_EQ(TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0), 1);
+  }
+  TIFFClose(tif);
+
+  std::string tif_copy = testing_support::copy_program(tifqmv, dir_.path());
+  RunOptions options;
+  options.cwd = dir_.path();
+  options.stdin_text = "\n\n\n\n\n\n\n\n\n\n\n300\n";
+  RunResult t = testing_support::run_program(tif_copy, {"drawing.tif"}, options);
+  ASSERT_TRUE(file_exists(file("drawing.qmv"))) << t.out << t.err;
+
+  configure("1");
+  RunResult r = run({"drawing.qmv"});
+  ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_TRUE(morvane_pixels("drawing.mg4") == drawing);
+}
