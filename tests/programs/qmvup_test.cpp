@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include "test_support.h"
 
 using testing_support::Bytes;
@@ -81,12 +83,19 @@ TEST_F(Qmvup, FilesInTheOutputDirectoryInForceAreSkipped) {
 
 TEST_F(Qmvup, AnInterruptedRunDeletesNothing) {
   write_file(dir_.file("maps/scan.qmv"), kQmv1);
-  RunOptions options;
-  options.close_stdin = true;  // end of input at the name prompt takes the abort path
-  RunResult r = run({}, options);
-  EXPECT_EQ(r.exit_status, 113);
-  EXPECT_EQ(r.out, "Interrupted!\a\r\n");
-  EXPECT_EQ(read_file(dir_.file("maps/scan.qmv")), kQmv1);
+  RunOptions at_prompt;
+  at_prompt.keep_stdin_open = true;
+  at_prompt.send_signal = SIGINT;
+  at_prompt.signal_after = "Name of file to convert:";
+  RunOptions end_of_input;
+  end_of_input.close_stdin = true;  // end of input at the name prompt takes the same path
+  for (const RunOptions& options : {at_prompt, end_of_input}) {
+    RunResult r = run({}, options);
+    EXPECT_EQ(r.exit_status, 113);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.out, "Interrupted!\a\r\n");
+    EXPECT_EQ(read_file(dir_.file("maps/scan.qmv")), kQmv1);
+  }
 }
 
 TEST_F(Qmvup, AFailedUpgradeLeavesTheFileAndItsSideFiles) {

@@ -123,7 +123,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
   RunResult result;
   std::string pending = options.close_stdin ? std::string() : options.stdin_text;
-  if (options.close_stdin || pending.empty()) {
+  if (options.close_stdin || (pending.empty() && !options.keep_stdin_open)) {
     close(in_pipe[1]);
     in_pipe[1] = -1;
   } else {
@@ -139,7 +139,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     int out_idx = -1, err_idx = -1, in_idx = -1;
     if (out_open) { fds[n] = {out_pipe[0], POLLIN, 0}; out_idx = n++; }
     if (err_open) { fds[n] = {err_pipe[0], POLLIN, 0}; err_idx = n++; }
-    if (in_pipe[1] >= 0) { fds[n] = {in_pipe[1], POLLOUT, 0}; in_idx = n++; }
+    if (in_pipe[1] >= 0 && !pending.empty()) { fds[n] = {in_pipe[1], POLLOUT, 0}; in_idx = n++; }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) {
       result.timed_out = true;
@@ -160,7 +160,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
       ssize_t put = write(in_pipe[1], pending.data(), pending.size());
       if (put > 0) pending.erase(0, static_cast<std::size_t>(put));
       if (put < 0 && errno != EAGAIN) pending.clear();
-      if (pending.empty()) {
+      if (pending.empty() && !options.keep_stdin_open) {
         close(in_pipe[1]);
         in_pipe[1] = -1;
       }

@@ -49,6 +49,7 @@ struct RunResult {
 struct RunOptions {
   std::string stdin_text;
   bool close_stdin = false;  // no standard input at all (end of input at once)
+  bool keep_stdin_open = false;  // standard input stays open (and silent) after stdin_text
   std::string cwd;
   std::vector<std::string> env;  // extra NAME=VALUE entries
   std::vector<std::string> unset_env;
