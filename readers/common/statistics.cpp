@@ -27,4 +27,10 @@ void print_inch_size(double first_pixels, double second_pixels, double resolutio
   print_message(Stream::out, 45, {first, second});
 }
 
+void print_inch_size_xy(double first_pixels, double first_resolution, double second_pixels,
+                        double second_resolution) {
+  if (!(first_resolution > 0.0) || !(second_resolution > 0.0)) return;
+  print_message(Stream::out, 45, {first_pixels / first_resolution, second_pixels / second_resolution});
+}
+
 }  // namespace readers::common

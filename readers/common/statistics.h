@@ -21,4 +21,9 @@ enum class InchPrecision { double_precision, single_precision };
 void print_inch_size(double first_pixels, double second_pixels, double resolution,
                      InchPrecision precision = InchPrecision::double_precision);
 
+// 45 for formats with a resolution per axis: first_pixels / first_resolution and
+// second_pixels / second_resolution; nothing at all unless both resolutions are above 0.
+void print_inch_size_xy(double first_pixels, double first_resolution, double second_pixels,
+                        double second_resolution);
+
 }  // namespace readers::common
