@@ -1,0 +1,16 @@
+// anaqmv: converts Anatech raster files to QMV, with the earlier edition of the driver.
+#include "readers/anatech/anatech_reader.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "Anatech to Morvane QMV Raster Conversion Utility\n",
+      "Version 3.5 Revision A - Released",
+      "May 29 1991",
+      ".lrd.   ",
+      readers::anatech::convert_anatech_file,
+      shell::DriverEdition::earlier,
+      nullptr,
+  };
+  shell::converter_main(argc, argv, identity);
+}

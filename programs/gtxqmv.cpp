@@ -1,0 +1,16 @@
+// gtxqmv: converts GTX raster files (Modified Huffman data) to QMV, with the standard driver.
+#include "readers/gtx/gtx_reader.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "GTX Raster Format to Morvane QMV Conversion Utility\n",
+      "Version 3.5 Revision A - Released",
+      "Jun 05 1991",
+      ".g3 .   ",
+      readers::gtx::convert_gtx_file,
+      shell::DriverEdition::standard,
+      nullptr,
+  };
+  shell::converter_main(argc, argv, identity);
+}

@@ -1,0 +1,16 @@
+// optqmv: converts Optigraphics run-length files to QMV, with the earlier edition of the driver.
+#include "readers/optigraphics/optigraphics_reader.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "Optigraphics Runlength to Morvane QMV Conversion Utility\n",
+      "Version 3.5 Revsion A - Released",
+      "May 30 1991",
+      ".opt.   ",
+      readers::optigraphics::convert_optigraphics_file,
+      shell::DriverEdition::earlier,
+      nullptr,
+  };
+  shell::converter_main(argc, argv, identity);
+}

@@ -1,0 +1,16 @@
+// scgqmv: converts ScanGraphics RLE files to QMV, with the earlier edition of the driver.
+#include "readers/scangraphics/scangraphics_reader.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "ScanGraphics RLE to Morvane QMV Conversion Utility\n",
+      "Version 3.5 Revision A - Released",
+      "May 30 1991",
+      ".scn.   ",
+      readers::scangraphics::convert_scangraphics_file,
+      shell::DriverEdition::earlier,
+      nullptr,
+  };
+  shell::converter_main(argc, argv, identity);
+}

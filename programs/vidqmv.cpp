@@ -1,0 +1,16 @@
+// vidqmv: converts Vidar RLE files to QMV, with the standard driver.
+#include "readers/vidar/vidar_reader.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "Vidar RLE Format to Morvane QMV Conversion Utility\n",
+      "Version 3.5 Revision A - Released",
+      "Jun 04 1991",
+      ".vid.rle.   ",
+      readers::vidar::convert_vidar_file,
+      shell::DriverEdition::standard,
+      nullptr,
+  };
+  shell::converter_main(argc, argv, identity);
+}

@@ -1,0 +1,47 @@
+// Running a reader's converter in this process on bytes made by a test: the input written to
+// a temporary directory, the converter called as the driver calls it, its standard output and
+// standard error captured, and the QMV output read back and checked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "qmv/image_record.h"
+#include "raster.h"
+#include "shell/driver.h"
+#include "shell/status.h"
+
+namespace readers2_test {
+
+struct Conversion {
+  shell::Status status = 0;
+  qmv::ImageRecord image;
+  bool output_exists = false;
+  Bytes output;
+  std::string out;  // standard output
+  std::string err;  // standard error
+  bool slots_free = false;  // every buffered file slot was free again afterwards
+
+  // The output read back; fails the test when it is not a valid QMV file.
+  QmvRead qmv() const;
+};
+
+// The ImageRecord the driver hands over: magic set, a configured density of 300.
+qmv::ImageRecord driver_image();
+
+// Runs `converter` on `input` (written to a file named `input_name`).
+Conversion convert(shell::Converter converter, const Bytes& input, std::uint16_t flags = 0,
+                   const qmv::ImageRecord& image = driver_image(), const std::string& input_name = "input.dat");
+
+// Converts and checks a round trip: status 0, a valid QMV file, and the raster `expected`.
+// Returns "" when it all holds, else what went wrong.
+std::string round_trip(shell::Converter converter, const Bytes& input, const Raster& expected);
+
+// Every prefix of `file` up to `prefix_limit` bytes (then a sample of longer ones), and
+// `mutations` copies with random bytes changed: each must end in a status or in a valid QMV
+// file, leave every slot free, and never crash or hang. Returns "" or the first problem.
+std::string survive_damage(shell::Converter converter, const Bytes& file, std::size_t prefix_limit = 4096,
+                           int mutations = 300, unsigned seed = 7);
+
+}  // namespace readers2_test
