@@ -1,0 +1,131 @@
+// tifqmv end to end: a configured copy of the program converts libtiff files of every
+// compression; refused and damaged files leave no output behind.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "test_support.h"
+#include "tools/tiffwrite/qmv_runs.h"
+#include "tools/tiffwrite/tiff_writer.h"
+
+using testing_support::Bytes;
+using testing_support::file_exists;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using tiffwrite::Bitmap;
+using tiffwrite::TiffOptions;
+
+namespace {
+
+class Tifqmv : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = testing_support::copy_program(testing_support::built_program("programs/tifqmv"), dir_.path());
+    // First start: Enter, then the menu (output directory, format 3, defaults, density 300).
+    RunOptions options;
+    options.stdin_text = "\n\n3\n\n\n\n\n\n\n\n\n300\n";
+    const RunResult first = run({"nothing.xyz"}, options);
+    ASSERT_TRUE(first.err.find("Tagged Image File Format to Morvane QMV Raster Conversion Utility\n") !=
+                std::string::npos)
+        << first.err;
+  }
+
+  RunResult run(const std::vector<std::string>& args, RunOptions options = {}) const {
+    options.cwd = dir_.path();
+    return testing_support::run_program(program_, args, options);
+  }
+
+  std::string write_tiff(const std::string& name, const Bitmap& bitmap, const TiffOptions& options) const {
+    std::string error;
+    EXPECT_TRUE(tiffwrite::write_tiff(dir_.file(name), bitmap, options, &error)) << error;
+    return dir_.file(name);
+  }
+
+  // The raster part of a QMV output against the bitmap: "" when they agree.
+  std::string compare(const std::string& name, const Bitmap& bitmap) const {
+    tiffwrite::QmvRaster raster;
+    std::string error;
+    if (!tiffwrite::parse_qmv(testing_support::read_file(dir_.file(name)), raster, &error)) return error;
+    return tiffwrite::compare_with_bitmap(raster, bitmap);
+  }
+
+  TempDir dir_;
+  std::string program_;
+};
+
+Bitmap noise(std::uint32_t w, std::uint32_t h, unsigned seed) {
+  Bitmap b(w, h);
+  std::mt19937 rng(seed);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x)
+      if (rng() % 5 == 0) b.set(x, y);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(Tifqmv, ConvertsEachCompressionFoundByItsBareName) {
+  const Bitmap bitmap = noise(123, 45, 1);
+  const std::pair<std::uint16_t, const char*> kinds[] = {
+      {1, "Image is in TIFF Uncompressed format.\r\n"},
+      {2, "Image is in CCITT Group 3 format.\r\n"},
+      {32773, "Image is in TIFF PackBits format.\r\n"},
+  };
+  for (const auto& [compression, kind] : kinds) {
+    SCOPED_TRACE(compression);
+    TiffOptions options;
+    options.compression = compression;
+    options.photometric = compression == 2 ? 1 : 0;
+    options.x_resolution = options.y_resolution = 400;
+    options.rows_per_strip = 10;
+    write_tiff("scan.tif", bitmap, options);
+    const RunResult r = run({"-V", "scan"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("\r\nConverting scan.tif to ./scan.qmv\r\n") +
+                         "Image Resolution: 400 pixels per inch.\r\nImage size: 0.3075 x 0.1125 inches.\r\n" +
+                         kind + "5 Strips to process.\r\n\rConversion complete\r\n");
+    EXPECT_NE(r.err.find("\r100% Done...\r\n"), std::string::npos);
+    EXPECT_EQ(compare("scan.qmv", bitmap), "");
+  }
+}
+
+TEST_F(Tifqmv, GroupFourIsRefusedWithItsNameAndNoOutput) {
+  TiffOptions options;
+  options.compression = 4;
+  write_tiff("fax.tif", noise(64, 8, 2), options);
+  const RunResult r = run({"fax.tif"});
+  EXPECT_EQ(r.exit_status, 256 - 99);
+  EXPECT_NE(r.out.find("Image is in CCITT group 4 format.\r\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Error 99:  Unsupported compression technique."), std::string::npos);
+  EXPECT_FALSE(file_exists(dir_.file("fax.qmv")));
+}
+
+TEST_F(Tifqmv, ADamagedFileLeavesNoPartialOutput) {
+  TiffOptions options;
+  options.compression = 2;
+  options.rows_per_strip = 45;
+  write_tiff("scan.tif", noise(300, 45, 3), options);
+  Bytes bytes = testing_support::read_file(dir_.file("scan.tif"));
+  // Garble the codes in the middle of the only strip.
+  for (std::size_t i = 40; i < 60; ++i) bytes[i] = 0x00;
+  testing_support::write_file(dir_.file("scan.tif"), bytes);
+  const RunResult r = run({"scan.tif"});
+  EXPECT_EQ(r.exit_status, 256 - 42);  // ERR_BAD_CCITT_CODE, low 8 bits
+  EXPECT_NE(r.out.find("Error 42:  File has invalid CCITT code."), std::string::npos);
+  EXPECT_FALSE(file_exists(dir_.file("scan.qmv")));
+}
+
+TEST_F(Tifqmv, ConvertsEveryMatchOfAWildcard) {
+  const Bitmap a = noise(50, 20, 4), b = noise(70, 10, 5);
+  TiffOptions options;
+  write_tiff("a.tif", a, options);
+  options.compression = 32773;
+  options.fill_order = 2;
+  options.big_endian = true;
+  write_tiff("b.tif", b, options);
+  const RunResult r = run({"*.tif"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(compare("a.qmv", a), "");
+  EXPECT_EQ(compare("b.qmv", b), "");
+}
