@@ -1,0 +1,16 @@
+// eyeqmv: converts Microtek Eyestar files to QMV, with the earlier edition of the driver.
+#include "readers/eyestar/eyestar.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "Microtek Eyestar Format to Morvane QMV Conversion Utility\n",
+      "Version 3.5 Revision A - Released",
+      "May 23 1991",
+      ".img.   ",
+      readers::eyestar::convert_eyestar_file,
+      shell::DriverEdition::earlier,
+      nullptr,
+  };
+  shell::converter_main(argc, argv, identity);
+}

@@ -1,0 +1,147 @@
+#include "readers/eyestar/eyestar.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "qmv/bitmap_runs.h"
+#include "readers/common/toolkit.h"
+
+namespace readers::eyestar {
+
+using common::InputFile;
+using common::Read;
+using common::read_status;
+
+shell::Status read_eyestar_header(InputFile& input, EyestarHeader& header) {
+  std::uint8_t signature[19];
+  if (input.read(signature, sizeof signature) != Read::data) return shell::ERR_READ_FAILED;
+  header.name.assign(reinterpret_cast<const char*>(signature), sizeof signature);
+  if (header.name != EYESTAR_SIGNATURE) return shell::ERR_BAD_DATA;
+  if (input.seek(24) != shell::ERR_NONE) return shell::ERR_BAD_DATA;
+  std::uint8_t type = 0;
+  if (input.read_byte(type) != Read::data) return shell::ERR_READ_FAILED;
+  if (type != 1) return shell::ERR_BAD_DATA;
+  if (input.read_u16(header.lines, common::ByteOrder::little) != Read::data) return shell::ERR_READ_FAILED;
+  if (input.read_u16(header.width, common::ByteOrder::little) != Read::data) return shell::ERR_READ_FAILED;
+  header.resolution = EYESTAR_RESOLUTION;
+  if (input.seek(EYESTAR_HEADER_BYTES) != shell::ERR_NONE) return shell::ERR_BAD_DATA;
+  return shell::ERR_NONE;
+}
+
+shell::Status build_eyestar_codes(EyestarCodes& codes) {
+  shell::Status status = ccitt::build_code_tree(ccitt::mh_code_table(ccitt::CodeColour::white), codes.white);
+  if (status == shell::ERR_NONE)
+    status = ccitt::build_code_tree(ccitt::mh_code_table(ccitt::CodeColour::black), codes.black);
+  codes.white_lengths = ccitt::mh_code_lengths(ccitt::CodeColour::white);
+  codes.black_lengths = ccitt::mh_code_lengths(ccitt::CodeColour::black);
+  return status;
+}
+
+void decode_eyestar_line(std::span<const std::uint8_t> data, const EyestarCodes& codes, common::RunBuilder& runs) {
+  const std::uint32_t width = runs.width();
+  std::uint32_t remaining = width;
+  std::uint32_t pending = 0;  // make-up pixels waiting for their terminating code
+  std::size_t bit = 0;        // position in `data`, most significant bit of each byte first
+  bool black = false;
+  for (;;) {
+    const std::size_t byte = bit / 8;
+    if (byte >= data.size()) return;
+    const ccitt::CodeTreeNode& tree = black ? codes.black : codes.white;
+    const int v = ccitt::code_tree_decode(data.subspan(byte), 7 - static_cast<int>(bit % 8), tree);
+    // No code (zero fill), an EOL, or a run longer than the line has left: the line ends.
+    if (v < 0 || static_cast<std::uint32_t>(v) > remaining) return;
+    const int index = ccitt::mh_length_index(v);
+    if (index < 0) return;
+    remaining -= static_cast<std::uint32_t>(v);
+    const ccitt::MhCodeLengths& lengths = black ? codes.black_lengths : codes.white_lengths;
+    bit += lengths[static_cast<std::size_t>(index)];
+    if (v >= 64) {
+      pending += static_cast<std::uint32_t>(v);
+      continue;
+    }
+    if (black) {
+      const std::uint32_t x1 = width - remaining;
+      runs.add(x1 - static_cast<std::uint32_t>(v) - pending, x1);
+    }
+    pending = 0;
+    black = !black;
+  }
+}
+
+namespace {
+
+void print_statistics(const EyestarHeader& header, const qmv::ImageRecord& image) {
+  common::print_statistics_heading();
+  common::print_image_name(header.name);
+  common::print_pixel_size(header.lines, header.width);
+  common::print_resolution_dpi(image.density);
+  common::print_inch_size(header.lines, header.width, image.density);
+}
+
+// The buffers of one file, allocated once.
+struct LineBuffers {
+  std::vector<std::uint8_t> data;     // one record's data and the zero fill behind it
+  std::vector<std::uint8_t> bitmap;   // a bitmap line, as wide as the image
+  std::vector<std::uint16_t> record;  // the record bitmap_to_qmv_line makes
+};
+
+}  // namespace
+
+shell::Status convert_eyestar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
+                                   std::uint16_t flags) {
+  InputFile input;
+  if (shell::Status s = input.open(input_path, common::OpenReport::system_error); s != shell::ERR_NONE) return s;
+  common::LineSink sink;
+  if (shell::Status s = sink.open_word_file(output_path); s != shell::ERR_NONE) return s;
+  EyestarHeader header;
+  if (shell::Status s = read_eyestar_header(input, header); s != shell::ERR_NONE) return s;
+
+  image.lines = header.lines;
+  image.width = header.width;
+  image.density = header.resolution;
+
+  LineBuffers buffers;
+  EyestarCodes codes;
+  try {
+    buffers.data.reserve(0xFFFF + EYESTAR_CODE_FILL);
+    buffers.bitmap.resize((header.width + 7u) / 8u);
+    buffers.record.resize(qmv::max_line_record_words(header.width));
+  } catch (const std::bad_alloc&) {
+    return shell::ERR_NO_MEMORY;
+  }
+  if (flags & shell::CONVERT_VERBOSE) print_statistics(header, image);
+  if (shell::Status s = sink.write_header(header.lines, header.width, common::LineCount::exact); s != shell::ERR_NONE)
+    return s;
+  if (shell::Status s = build_eyestar_codes(codes); s != shell::ERR_NONE) return s;
+
+  common::RunBuilder runs(header.width);
+  common::ProgressMeter progress(header.lines, common::PercentRule::ratio_first);
+  for (std::uint32_t line = 1; line <= header.lines; ++line) {
+    std::uint8_t line_flags = 0;
+    std::uint16_t length = 0;
+    if (input.read_byte(line_flags) != Read::data || input.read_u16(length, common::ByteOrder::little) != Read::data)
+      return shell::ERR_READ_FAILED;
+    progress.show(line);
+    buffers.data.assign(length + EYESTAR_CODE_FILL, 0);
+    if (shell::Status s = read_status(input.read(buffers.data.data(), length)); s != shell::ERR_NONE) return s;
+
+    shell::Status status;
+    if (line_flags & EYESTAR_LINE_CODED) {
+      runs.clear();
+      decode_eyestar_line(buffers.data, codes, runs);
+      status = sink.write_runs(runs);
+    } else {
+      // Pixels beyond a short bitmap are white; bytes beyond the width are not looked at.
+      std::fill(buffers.bitmap.begin(), buffers.bitmap.end(), 0);
+      std::copy_n(buffers.data.begin(), std::min<std::size_t>(length, buffers.bitmap.size()), buffers.bitmap.begin());
+      const std::size_t words = qmv::bitmap_to_qmv_line(buffers.bitmap.data(), buffers.record.data(), header.width, 0);
+      status = sink.write_record({buffers.record.data(), words});
+    }
+    if (status != shell::ERR_NONE) return status;
+  }
+  common::ProgressMeter::show_done();
+  return sink.finish();
+}
+
+}  // namespace readers::eyestar
