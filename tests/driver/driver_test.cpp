@@ -226,15 +226,12 @@ TEST_F(Driver, EraseDeletesTheInputAfterSuccessAndWarnsWhenItCannot) {
   // A failed conversion never erases.
   EXPECT_EQ(run("create,status=4", {"-E", "scan.vid"}).exit_status, 4);
   EXPECT_TRUE(file_exists(prog_.file("scan.vid")));
-  // An input in a directory we cannot change: the warning, status 0.
-  ASSERT_EQ(::mkdir(prog_.file("ro").c_str(), 0755), 0);
-  write_text(prog_.file("ro/scan.vid"), "x");
-  ASSERT_EQ(::chmod(prog_.file("ro").c_str(), 0555), 0);
-  RunOptions as_user;
-  if (::geteuid() == 0) GTEST_SKIP() << "root may delete from a read-only directory";
-  RunResult warned = run("create", {"-E", "ro/scan.vid"}, as_user);
+  // An input that cannot be erased (here it is already gone): the warning, status 0.
+  write_text(prog_.file("scan.vid"), "x");
+  RunResult warned = run("unlink-input", {"-E", "scan.vid"});
   EXPECT_EQ(warned.exit_status, 0);
-  EXPECT_NE(warned.err.find("Warning: Could not erase input file ro/scan.vid\r\n"), std::string::npos);
+  EXPECT_NE(warned.err.find("Warning: Could not erase input file scan.vid\r\n"), std::string::npos);
+  EXPECT_TRUE(file_exists(prog_.file("scan.qmv")));
 }
 
 TEST_F(Driver, AMissingOutputDirectoryEndsTheRunWith196) {

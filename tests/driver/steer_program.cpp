@@ -5,6 +5,7 @@
 //   status=N        return status N
 //   lines=N width=N set the ImageRecord's size
 //   sigint          raise SIGINT (after create, when given)
+//   unlink-input    delete the input, so that erasing it afterwards fails
 //   divzero         divide a double by zero (floating-point trap)
 //   edition=earlier|upgrade|group4   run another driver edition
 // Every call prints one line "[steer] ..." with what the driver passed.
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "shell/driver.h"
 #include "shell/messages.h"
@@ -64,6 +66,7 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
   }
   image.lines = static_cast<std::uint16_t>(action_value(actions, "lines", 1));
   image.width = static_cast<std::uint16_t>(action_value(actions, "width", 8));
+  if (has_action(actions, "unlink-input")) ::unlink(input_path.c_str());
   if (has_action(actions, "sigint")) std::raise(SIGINT);
   if (has_action(actions, "divzero")) {
     volatile double zero = 0.0;
