@@ -109,7 +109,8 @@ void copy_settings(const ConfigRecord& c, qmv::ImageRecord& image) {
   image.color = c.color;
   image.reserved_short = c.reserved_short;
   image.name.fill('\0');
-  std::string name = fixed_text(c.name);
+  // Always terminated, even when a damaged record holds no NUL.
+  std::string name = fixed_text(c.name).substr(0, image.name.size() - 1);
   std::copy(name.begin(), name.end(), image.name.begin());
 }
 
