@@ -7,6 +7,7 @@
 #include "g4export/export_state.h"
 #include "g4export/morvane_file.h"
 #include "platform/file.h"
+#include "qmv/byte_order.h"
 #include "qmv/read_image_record.h"
 #include "qmv/two_slot_reader.h"
 #include "shell/messages.h"
@@ -51,17 +52,11 @@ bool allocate_transition_lists(Group4ExportState& state, std::uint16_t width) {
   return true;
 }
 
-// The output's head fails: nothing pending, the output closed.
-int abandon_output(Group4ExportState& state, int result) {
+// Closes an output given up on; nothing is pending afterwards.
+void drop_output(Group4ExportState& state) {
   state.strip_count = 0;
   state.output_handle.close();
   state.output_handle = platform::File();
-  return result;
-}
-
-void put_be16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 8);
-  p[1] = static_cast<std::uint8_t>(v);
 }
 
 }  // namespace
@@ -87,17 +82,23 @@ int open_group4_output(const std::string& output_path, std::uint16_t lines, std:
   state.strip_byte_counts.fill(0);
 
   state.output_handle = shell::create_output_file(output_path);
-  if (!state.output_handle.is_open()) return abandon_output(state, -1);
+  if (!state.output_handle.is_open()) {
+    drop_output(state);
+    return -1;
+  }
+  bool head_written;
   if (cals) {
-    if (write_cals_header(state.output_handle, input_path, lines, width, state.export_record,
-                          state.used_moo_path) != shell::ERR_NONE) {
-      return abandon_output(state, -2);
-    }
+    head_written = write_cals_header(state.output_handle, input_path, lines, width,
+                                     state.export_record, state.used_moo_path) == shell::ERR_NONE;
   } else {
     std::uint8_t head[4];
-    put_be16(head, lines);
-    put_be16(head + 2, width);
-    if (!state.output_handle.write_all(head, sizeof head)) return abandon_output(state, -2);
+    qmv::put_be16(head, lines);
+    qmv::put_be16(head + 2, width);
+    head_written = state.output_handle.write_all(head, sizeof head);
+  }
+  if (!head_written) {
+    drop_output(state);
+    return -2;
   }
   return lines_per_strip;
 }
@@ -174,7 +175,7 @@ shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::str
         ccitt::encode_group4_strip(input, state.output_handle, strip_lines, width, state);
     if (status != shell::ERR_NONE) {
       input.close();
-      abandon_output(state, 0);
+      drop_output(state);
       return status;
     }
     end_strip(strip);
