@@ -147,3 +147,18 @@ TEST_F(CalsExport, AStoredHeaderPastTheInputsEndFailsTheConversion) {
   write_file(path("p.qmv"), input);
   EXPECT_EQ(convert(path("p.qmv"), path("p.gp4")), shell::ERR_OPEN_FAILED);
 }
+
+TEST_F(CalsExport, AnInputShorterThanATrailerIsConverted) {
+  Bitmap b(1, 1);
+  b.at(0, 0) = 1;
+  Bytes file = convert_and_check(b, group4_oracle::qmv_file(b));
+  EXPECT_EQ(record_text(Bytes(file.begin(), file.begin() + 2048), 8), padded("rpelcnt: 000001,000001"));
+}
+
+TEST_F(CalsExport, ADamagedEntryCountReadsTwentyEntriesAtMost) {
+  Bitmap b = random_bitmap(100, 10, 19);
+  Bytes input = with_trailer(group4_oracle::qmv_file(b), {{16, 0, 0, stored_cals_block('q')}});
+  qmv::put_le16(input.data() + input.size() - 344 + 22, 5000);
+  Bytes file = convert_and_check(b, input);
+  EXPECT_EQ(record_text(Bytes(file.begin(), file.begin() + 2048), 0), std::string(128, 'q'));
+}

@@ -2,8 +2,6 @@
 // menu, run on QMV files in its directory.
 #include <gtest/gtest.h>
 
-#include <tiffio.h>
-
 #include "g4export_fixture.h"
 
 using namespace g4test;
@@ -123,28 +121,7 @@ TEST_F(Qmvg4Program, ADrawingFromTifqmvRoundTrips) {
       drawing.at(x, y) = border || grid || circle || diagonal;
     }
   }
-  // The drawing as an uncompressed TIFF, written with libtiff.
-  TIFF* tif = TIFFOpen(file("drawing.tif").c_str(), "w");
-  ASSERT_NE(tif, nullptr);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2200u);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1700u);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 64u);
-  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
-  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
-  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  std::vector<std::uint8_t> row(2200 / 8 + 1);
-  for (int y = 0; y < 1700; ++y) {
-    std::fill(row.begin(), row.end(), 0);
-    for (int x = 0; x < 2200; ++x) {
-      if (drawing.at(x, y)) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] | (0x80 >> (x % 8)));
-    }
-    ASSERT_EQ(TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0), 1);
-  }
-  TIFFClose(tif);
+  ASSERT_TRUE(group4_oracle::write_uncompressed_tiff(drawing, file("drawing.tif"), 200.0f));
 
   std::string tif_copy = testing_support::copy_program(tifqmv, dir_.path());
   RunOptions options;

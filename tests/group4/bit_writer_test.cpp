@@ -6,11 +6,13 @@
 
 #include "ccitt/group4_codes.h"
 #include "test_support.h"
+#include "tools/group4_oracle/group4_oracle.h"
 
 using ccitt::Group4BitOrder;
 using ccitt::Group4BitWriter;
 using testing_support::Bytes;
 using testing_support::TempDir;
+using group4_oracle::bit_string;
 
 namespace {
 
@@ -29,15 +31,6 @@ Bytes written(Group4BitOrder order, Put put) {
     EXPECT_TRUE(file.close());
   }
   return testing_support::read_file(path);
-}
-
-// The bits of bytes written most significant bit first, as '0'/'1'.
-std::string bit_string(const Bytes& bytes) {
-  std::string bits;
-  for (std::uint8_t b : bytes) {
-    for (int i = 7; i >= 0; --i) bits += (b >> i) & 1 ? '1' : '0';
-  }
-  return bits;
 }
 
 std::string run_bits(std::int32_t length, int colour) {

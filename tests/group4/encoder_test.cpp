@@ -120,14 +120,6 @@ Bitmap random_bitmap(int width, int lines, std::mt19937& rng, int mean_run) {
   return b;
 }
 
-std::string bits_of(const Bytes& bytes) {
-  std::string bits;
-  for (std::uint8_t b : bytes) {
-    for (int i = 7; i >= 0; --i) bits += (b >> i) & 1 ? '1' : '0';
-  }
-  return bits;
-}
-
 std::string t4(ccitt::CodeColour c, int value) {
   return std::string(ccitt::find_mh_code(c, value)->bits);
 }
@@ -145,7 +137,7 @@ std::string strip_codes(const std::vector<std::vector<std::pair<int, int>>>& row
   Encoded e = encode(feed, width, static_cast<int>(rows.size()), static_cast<int>(rows.size()),
                      Group4BitOrder::msb_first, mirror);
   EXPECT_EQ(e.status, 0);
-  std::string bits = bits_of(e.strips.at(0));
+  std::string bits = group4_oracle::bit_string(e.strips.at(0));
   std::size_t end = bits.rfind(kEofb);
   return end == std::string::npos ? bits : bits.substr(0, end);
 }

@@ -91,6 +91,40 @@ Bytes qmv_file(const Bitmap& bitmap) {
   return be_words(words);
 }
 
+std::string bit_string(const Bytes& bytes) {
+  std::string bits;
+  for (std::uint8_t b : bytes) {
+    for (int i = 7; i >= 0; --i) bits += (b >> i) & 1 ? '1' : '0';
+  }
+  return bits;
+}
+
+bool write_uncompressed_tiff(const Bitmap& bitmap, const std::string& path, float dpi) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (tif == nullptr) return false;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(bitmap.width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(bitmap.lines));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 64u);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, dpi);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, dpi);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(bitmap.width + 7) / 8);
+  bool ok = true;
+  for (int y = 0; y < bitmap.lines && ok; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (bitmap.at(x, y)) row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
+    }
+    ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(y), 0) == 1;
+  }
+  TIFFClose(tif);
+  return ok;
+}
+
 Bitmap mirrored(const Bitmap& bitmap) {
   Bitmap out(bitmap.width, bitmap.lines);
   for (int y = 0; y < bitmap.lines; ++y) {

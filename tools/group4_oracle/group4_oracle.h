@@ -36,6 +36,12 @@ std::vector<std::uint16_t> qmv_line_record(const std::vector<std::pair<int, int>
 // Big-endian bytes of words.
 Bytes be_words(const std::vector<std::uint16_t>& words);
 
+// The bits of bytes, most significant bit first, as '0'/'1' characters.
+std::string bit_string(const Bytes& bytes);
+
+// Writes the bitmap as an uncompressed 1-bit TIFF (0 is white) of `dpi` dots per inch.
+bool write_uncompressed_tiff(const Bitmap& bitmap, const std::string& path, float dpi);
+
 // The bitmap mirrored left to right.
 Bitmap mirrored(const Bitmap& bitmap);
 
