@@ -92,6 +92,7 @@ std::vector<NamedRaster> round_trip_images(std::uint16_t max_width) {
   add("runs_63_64", 400, rows_of(400, {{{63, 126}, {190, 254}}, {{0, 63}, {127, 191}, {255, 400}}, {{0, 64}, {127, 191}}}));
   add("runs_1728", 1800, rows_of(1800, {{{0, 1728}}, {{1728, 1800}}, {{36, 1764}}}));
   add("runs_2624_and_more", 6000, rows_of(6000, {{{0, 2624}}, {{2624, 6000}}, {{10, 5300}}, {{2700, 5400}}}));
+  add("runs_2624_and_more_narrow", 3456, rows_of(3456, {{{0, 2700}}, {{100, 3456}}, {{5, 6}, {700, 3400}}}));
   add("long_white_then_black", 3300, rows_of(3300, {{{2630, 3300}}, {{3299, 3300}}}));
   std::mt19937 rng(20240601u);
   std::vector<Row> random_rows;
