@@ -1,0 +1,288 @@
+#include "harness.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HOSTILE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOSTILE_ASAN 1
+#endif
+#endif
+
+#ifdef HOSTILE_ASAN
+// AddressSanitizer maps terabytes of shadow memory, so RLIMIT_AS cannot bound a child there;
+// its own limit refuses any single allocation above 1 GiB instead.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024:detect_leaks=0"; }
+#endif
+
+namespace hostile {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Written by the child after the body returned, so an exit from inside it is told apart.
+constexpr char kDone[] = "\x01hostile-done\x01";
+// Written by expect_exit before a call that must end the process, then the status.
+constexpr char kExpectExit[] = "\x01hostile-exit ";
+
+int child_channel = -1;
+
+void set_limit(int resource, std::uint64_t value) {
+  struct rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  setrlimit(resource, &limit);
+}
+
+std::string log_tail(const std::string& path) {
+  if (path.empty()) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() > 1500) text = "..." + text.substr(text.size() - 1500);
+  return text.empty() ? std::string() : "\n  --- output of the child ---\n" + text;
+}
+
+std::string fresh_dir(const std::string& stem) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) return {};
+  return name.data();
+}
+
+std::string file_label(const std::string& label) {
+  std::string name;
+  for (char c : label) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+// The positions first .. last - 1 (or `count` of them spread evenly when there are more).
+std::vector<std::size_t> spread(std::size_t first, std::size_t last, std::size_t count) {
+  std::vector<std::size_t> at;
+  if (last <= first || count == 0) return at;
+  const std::size_t span = last - first;
+  if (span <= count) {
+    for (std::size_t i = first; i < last; ++i) at.push_back(i);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) at.push_back(first + k * span / count);
+  }
+  return at;
+}
+
+std::string hex(unsigned v) {
+  static const char digits[] = "0123456789abcdef";
+  return std::string("0x") + digits[(v >> 4) & 15] + digits[v & 15];
+}
+
+}  // namespace
+
+void write_bytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void expect_exit(int status) {
+  if (child_channel < 0) return;
+  const std::string marker = kExpectExit + std::to_string(status) + "\n";
+  (void)!write(child_channel, marker.data(), marker.size());
+}
+
+std::string reproducer_dir(const std::string& suite) {
+  const char* keep = std::getenv("QMV_HOSTILE_FAILURES");
+  const char* build = std::getenv("QMV_BUILD_DIR");
+  std::string root = keep && *keep ? keep : build && *build ? std::string(build) + "/hostile-failures" : "hostile-failures";
+  return root + "/" + suite;
+}
+
+std::string run_in_child(const std::function<std::string()>& body, const Limits& limits, const std::string& log_path) {
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) return "pipe failed";
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    close(channel[0]);
+    child_channel = channel[1];
+    int in = open("/dev/null", O_RDONLY);
+    int out = log_path.empty() ? open("/dev/null", O_WRONLY) : open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    close(in);
+    close(out);
+    set_limit(RLIMIT_CORE, 0);
+    set_limit(RLIMIT_FSIZE, limits.file_size);
+#ifndef HOSTILE_ASAN
+    set_limit(RLIMIT_AS, limits.address_space);
+#endif
+    signal(SIGALRM, SIG_DFL);
+    alarm(static_cast<unsigned>(limits.seconds));
+    std::string result;
+    try {
+      result = body();
+    } catch (const std::exception& e) {
+      result = std::string("exception: ") + e.what();
+    } catch (...) {
+      result = "unknown exception";
+    }
+    result += kDone;
+    (void)!write(channel[1], result.data(), result.size());
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string report;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(channel[0], buffer, sizeof buffer);
+    if (got > 0) report.append(buffer, static_cast<std::size_t>(got));
+    else if (got == 0 || errno != EINTR) break;
+  }
+  close(channel[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+
+  const std::size_t done = report.find(kDone);
+  const std::size_t expected = report.find(kExpectExit);
+  if (done == std::string::npos && expected != std::string::npos && WIFEXITED(status)) {
+    const int wanted = std::atoi(report.c_str() + expected + sizeof kExpectExit - 1);
+    if ((wanted & 0xFF) == WEXITSTATUS(status)) return {};
+    return "exit status " + std::to_string(WEXITSTATUS(status)) + " where " + std::to_string(wanted & 0xFF) +
+           " was expected" + log_tail(log_path);
+  }
+  if (WIFSIGNALED(status)) {
+    const int sig = WTERMSIG(status);
+    std::string what = sig == SIGALRM ? "exceeded the time bound of " + std::to_string(limits.seconds) + " s"
+                       : sig == SIGXFSZ ? "wrote more than the file-size bound"
+                                        : std::string("killed by signal ") + strsignal(sig);
+    return what + log_tail(log_path);
+  }
+  if (done == std::string::npos)
+    return "ended inside the call with exit status " + std::to_string(WEXITSTATUS(status)) + log_tail(log_path);
+  report.resize(done);
+  // An expected exit that did not come: the call returned, which is as good.
+  for (std::size_t at; (at = report.find(kExpectExit)) != std::string::npos;)
+    report.erase(at, report.find('\n', at) + 1 - at);
+  return report.empty() ? std::string() : report + log_tail(log_path);
+}
+
+std::vector<Variant> make_variants(const Bytes& fixture, const VariantPlan& plan) {
+  std::vector<Variant> variants;
+  std::set<Bytes> seen{fixture};
+  auto add = [&](std::string label, Bytes bytes) {
+    if (seen.insert(bytes).second) variants.push_back({std::move(label), std::move(bytes)});
+  };
+  const std::size_t n = fixture.size();
+  std::mt19937 random(plan.seed);
+
+  for (std::size_t length : spread(0, std::min(n, plan.all_prefixes_below), n))
+    add("prefix " + std::to_string(length), Bytes(fixture.begin(), fixture.begin() + static_cast<long>(length)));
+  for (std::size_t length : spread(std::min(n, plan.all_prefixes_below), n, plan.sampled_prefixes))
+    add("prefix " + std::to_string(length), Bytes(fixture.begin(), fixture.begin() + static_cast<long>(length)));
+
+  auto set_byte = [&](std::size_t at, unsigned value) {
+    Bytes changed = fixture;
+    changed[at] = static_cast<std::uint8_t>(value);
+    add("byte " + std::to_string(at) + " = " + hex(value), std::move(changed));
+  };
+  const std::size_t dense_first = std::min(n, plan.dense_from);
+  const std::size_t dense_last = std::min(n, dense_first + plan.dense_bytes);
+  for (std::size_t at : spread(dense_first, dense_last, n)) {
+    const unsigned b = fixture[at];
+    for (unsigned value : {0x00u, 0xFFu, 0x80u, (b + 1) & 0xFF, (b - 1) & 0xFF}) set_byte(at, value);
+    for (unsigned value : plan.extra_values) set_byte(at, value);
+  }
+  // The other positions, as one range with the dense bytes taken out.
+  std::vector<std::size_t> sampled;
+  for (std::size_t k : spread(0, n - (dense_last - dense_first), plan.sampled_bytes))
+    sampled.push_back(k < dense_first ? k : k + (dense_last - dense_first));
+  for (std::size_t at : sampled) {
+    set_byte(at, 0x00);
+    set_byte(at, 0xFF);
+    set_byte(at, random() & 0xFF);
+    for (unsigned value : plan.extra_values) set_byte(at, value);
+  }
+  for (std::size_t k = 0; k < plan.sampled_bits && n > 0; ++k) {
+    const std::size_t at = random() % n;
+    const unsigned bit = random() % 8;
+    Bytes changed = fixture;
+    changed[at] = static_cast<std::uint8_t>(changed[at] ^ (1u << bit));
+    add("bit " + std::to_string(bit) + " of byte " + std::to_string(at), std::move(changed));
+  }
+  return variants;
+}
+
+std::string run_file_variants(const std::string& suite, const std::string& file_name, const Bytes& fixture,
+                              const FileBody& body,
+                              const VariantPlan& plan, const Limits& limits) {
+  std::vector<Variant> cases{{"the fixture itself", fixture}};
+  for (Variant& v : make_variants(fixture, plan)) cases.push_back(std::move(v));
+
+  std::string failures;
+  int failed = 0;
+  for (const Variant& variant : cases) {
+    const std::string dir = fresh_dir("hostile-" + file_label(suite));
+    if (dir.empty()) return "cannot make a temporary directory";
+    const std::string path = dir + "/" + file_name;
+    write_bytes(path, variant.bytes);
+    const std::string log = fresh_dir("hostile-log");
+    const bool is_fixture = &variant == &cases.front();
+    std::string fault = run_in_child([&] { return body(path, is_fixture); }, limits, log + "/child.log");
+    std::error_code ec;
+    fs::remove_all(log, ec);
+    fs::remove_all(dir, ec);
+    if (fault.empty()) continue;
+    ++failed;
+    if (failed > 8) continue;  // the first few tell the story; the count tells the rest
+    const std::string keep = reproducer_dir(suite);
+    fs::create_directories(keep, ec);
+    const std::string kept = keep + "/" + file_label(variant.label) + fs::path(file_name).extension().string();
+    write_bytes(kept, variant.bytes);
+    failures += suite + ", " + variant.label + " (" + kept + "): " + fault + "\n";
+  }
+  if (failed > 8) failures += std::to_string(failed) + " of " + std::to_string(cases.size()) + " variants failed\n";
+  return failures;
+}
+
+std::string run_converter_variants(const ConverterSpec& spec, const Bytes& fixture, const VariantPlan& plan,
+                                   const Limits& limits) {
+  const std::string stem = fs::path(spec.input_name).stem().string();
+  return run_file_variants(spec.name, spec.input_name, fixture, [&](const std::string& path, bool is_fixture) {
+    const std::string dir = fs::path(path).parent_path().string();
+    for (const auto& [name, bytes] : spec.companions) write_bytes(dir + "/" + name, bytes);
+    ConversionCall call;
+    call.converter = spec.converter;
+    call.kind = spec.kind;
+    call.dir = dir;
+    call.input_path = path;
+    call.output_path = spec.kind == OutputKind::upgrade ? path : dir + "/" + stem + spec.output_extension;
+    call.flags = spec.flags;
+    call.check_output = spec.check_output;
+    shell::Status status = 0;
+    call.status = &status;
+    std::string fault = call_and_check(call);
+    if (is_fixture && status != shell::ERR_NONE)
+      fault += "the fixture itself does not convert (status " + std::to_string(status) + ")";
+    return fault;
+  }, plan, limits);
+}
+
+}  // namespace hostile

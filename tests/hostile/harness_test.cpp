@@ -1,0 +1,95 @@
+// The harness itself: each kind of fault a converter can commit is caught and reported.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "harness.h"
+#include "qmv/bufio.h"
+#include "qmv_check.h"
+#include "shell/output.h"
+
+namespace {
+
+using hostile::Bytes;
+
+// A toy format: byte 0 is the line count, byte 1 the width, then nothing. Byte 2 picks a fault.
+shell::Status write_raster(const std::string& output_path, std::uint8_t lines, std::uint8_t width, bool bad_pair) {
+  platform::File out = shell::create_output_file(output_path);
+  Bytes bytes = {0, lines, 0, width};
+  for (int y = 0; y < lines; ++y) {
+    bytes.insert(bytes.end(), {0, 1, 0, 0, 0, 1});
+    if (bad_pair) bytes[bytes.size() - 1] = 0xFF;
+  }
+  out.write_all(bytes.data(), bytes.size());
+  return 0;
+}
+
+shell::Status toy_converter(const std::string& input, std::string& output, qmv::ImageRecord& image, std::uint16_t) {
+  const Bytes in = hostile::read_bytes(input);
+  if (in.size() < 3) return shell::ERR_READ_FAILED;
+  image.lines = in[0];
+  image.width = in[1];
+  switch (in[2]) {
+    case 'c': std::abort();
+    case 'h': for (;;) pause();
+    case 'm': { std::vector<char> huge(std::size_t{3} << 30, 1); return static_cast<shell::Status>(huge[12345]); }
+    case 's': return 1234;
+    case 'l': write_raster(output, in[0], in[1], false); shell::clear_current_output(); return shell::ERR_BAD_DATA;
+    case 'p': return write_raster(output, in[0], in[1], true);
+    case 'f': { int slot; qmv::bufio_open(input, qmv::BufioMode::read, slot); return shell::ERR_BAD_DATA; }
+    case 'e': std::exit(3);
+    case 'x': return shell::ERR_BAD_DATA;
+    default: return write_raster(output, in[0], in[1], false);
+  }
+}
+
+std::string only_fixture(char fault) {
+  hostile::ConverterSpec spec{"toy", toy_converter, "toy.dat"};
+  hostile::VariantPlan none;
+  none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
+  hostile::Limits limits;
+  limits.seconds = 2;
+  return hostile::run_converter_variants(spec, Bytes{3, 20, static_cast<std::uint8_t>(fault)}, none, limits);
+}
+
+TEST(HostileHarness, AGoodConverterPasses) { EXPECT_EQ(only_fixture('.'), ""); }
+
+TEST(HostileHarness, CatchesEachFault) {
+  EXPECT_NE(only_fixture('c').find("killed by signal"), std::string::npos);
+  EXPECT_NE(only_fixture('h').find("time bound"), std::string::npos);
+  EXPECT_NE(only_fixture('m'), "");
+  EXPECT_NE(only_fixture('s').find("not in the status table"), std::string::npos);
+  EXPECT_NE(only_fixture('l').find("driver would not delete"), std::string::npos);
+  EXPECT_NE(only_fixture('p').find("malformed QMV output"), std::string::npos);
+  EXPECT_NE(only_fixture('f').find("slot 0 left open"), std::string::npos);
+  EXPECT_NE(only_fixture('e').find("exit status 3"), std::string::npos);
+  EXPECT_NE(only_fixture('x').find("fixture itself does not convert"), std::string::npos);
+}
+
+TEST(HostileHarness, VariantsAreDistinctAndCoverTheFile) {
+  Bytes fixture(300);
+  for (std::size_t i = 0; i < fixture.size(); ++i) fixture[i] = static_cast<std::uint8_t>(i * 7);
+  const std::vector<hostile::Variant> variants = hostile::make_variants(fixture);
+  std::size_t prefixes = 0, longest = 0;
+  for (const hostile::Variant& v : variants) {
+    EXPECT_NE(v.bytes, fixture) << v.label;
+    if (v.label.rfind("prefix", 0) == 0) ++prefixes, longest = std::max(longest, v.bytes.size());
+  }
+  EXPECT_GT(prefixes, 96u);
+  EXPECT_GT(longest, 280u);
+}
+
+TEST(HostileHarness, QmvChecker) {
+  // 1 line, width 10: one run (2, 5) from the right.
+  EXPECT_EQ(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 1, 0, 2, 0, 5}, hostile::QmvTail::none), "");
+  EXPECT_NE(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 1, 0, 5, 0, 5}, hostile::QmvTail::none), "");   // empty
+  EXPECT_NE(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 1, 0, 2, 0, 11}, hostile::QmvTail::none), "");  // too wide
+  EXPECT_NE(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 2, 0, 1, 0, 3, 0, 3, 0, 4}, hostile::QmvTail::none), "");  // touch
+  EXPECT_NE(hostile::check_qmv(Bytes{0, 2, 0, 10, 0, 0}, hostile::QmvTail::none), "");  // a line missing
+  EXPECT_NE(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 0, 9}, hostile::QmvTail::none), "");  // a byte behind
+}
+
+}  // namespace
