@@ -31,6 +31,7 @@ class Pen {
     y0 = std::max(y0, 0L);
     x1 = std::min(x1, static_cast<long>(b_.width));
     y1 = std::min(y1, static_cast<long>(b_.height));
+    if (x0 >= x1 || y0 >= y1) return;  // wholly off the sheet
     for (long y = y0; y < y1; ++y)
       b_.fill(static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y));
   }

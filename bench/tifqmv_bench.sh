@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# tifqmv against libtiff: a synthetic E-size line drawing (13200 x 10200 pixels at 300 dpi:
+# border and title block, grid and random lines, circles, text-like marks, speckle) written
+# uncompressed, Modified Huffman and PackBits; for each, the best of RUNS wall times of
+# tifqmv converting it and of `tiffcp -c none` decoding it, and their ratio (the goal is at
+# most 1.0). Every tifqmv output is checked pixel for pixel against the drawing. Not run by CI.
+#   bench/tifqmv_bench.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-7}
+for tool in "$build/programs/tifqmv" "$build/tools/tiffwrite/tiffwrite" "$build/tools/tiffwrite/qmvcompare"; do
+  [ -x "$tool" ] || { echo "missing $tool: build the suite first" >&2; exit 2; }
+done
+command -v tiffcp >/dev/null || { echo "tiffcp is missing (libtiff-tools)" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$build/programs/tifqmv" .
+# First start: the menu with output format 3 (the QMV 2 trailer) and density 300.
+printf '\n\n3\n\n\n\n\n\n\n\n\n300\n' | ./tifqmv nothing.xyz >/dev/null 2>&1 || true
+
+"$build/tools/tiffwrite/tiffwrite" none.tif --drawing 13200x10200:1 --dpi 300 --compression none --save-pbm drawing.pbm
+"$build/tools/tiffwrite/tiffwrite" mh.tif --pbm drawing.pbm --dpi 300 --compression mh
+"$build/tools/tiffwrite/tiffwrite" packbits.tif --pbm drawing.pbm --dpi 300 --compression packbits
+
+now() { date +%s%N; }
+# The least wall time of the command over the runs, in milliseconds.
+best_ms() {
+  local best=
+  "$@" >/dev/null 2>&1  # once to warm the caches
+  for ((i = 0; i < runs; i++)); do
+    local t0 t1
+    t0=$(now)
+    "$@" >/dev/null 2>&1
+    t1=$(now)
+    local ms=$(((t1 - t0) / 1000000))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+printf '%-10s %10s %12s %14s %7s\n' compression "file KB" "tifqmv ms" "tiffcp ms" ratio
+status=0
+for kind in none mh packbits; do
+  "./tifqmv" "$kind.tif" >/dev/null 2>&1
+  if ! "$build/tools/tiffwrite/qmvcompare" "$kind.qmv" drawing.pbm; then
+    echo "$kind: the QMV output differs from the drawing" >&2
+    status=1
+  fi
+  ours=$(best_ms ./tifqmv "$kind.tif")
+  theirs=$(best_ms tiffcp -c none "$kind.tif" copy.tif)
+  kb=$(($(stat -c %s "$kind.tif") / 1024))
+  ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+  printf '%-10s %10d %12d %14d %7s\n' "$kind" "$kb" "$ours" "$theirs" "$ratio"
+done
+exit $status
