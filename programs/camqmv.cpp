@@ -1,0 +1,16 @@
+// camqmv: converts CAD/camera IMG files to QMV, with the earlier edition of the driver.
+#include "readers/camimg/camera_image.h"
+#include "shell/driver.h"
+
+int main(int argc, char** argv) {
+  static const shell::ProgramIdentity identity{
+      "Houston Instrument/Eikonix IMG to Morvane QMV Conversion Utility\n",
+      "Version 3.5 Revision A - Released",
+      "May 29 1991",
+      ".img.   ",
+      readers::camimg::convert_camera_image_file,
+      shell::DriverEdition::earlier,
+      nullptr,
+  };
+  shell::converter_main(argc, argv, identity);
+}
