@@ -133,7 +133,6 @@ Bytes encode_datacopy(const Raster& raster, const DatacopyOptions& options) {
   const std::int16_t bpl = datacopy_bytes_per_line(raster.width);
   Bytes file;
   if (!options.long_form) {
-    if (raster.width % 8 != 0) throw std::invalid_argument("the short form stores whole bytes");
     file = datacopy_short_header(options.top_line, options.left_byte, lines, bpl);
   } else {
     const auto width = static_cast<std::int16_t>(raster.width);

@@ -22,7 +22,9 @@ Bytes eyestar_coded_record(const std::string& bits);  // one coded line record o
 Bytes eyestar_bitmap_record(const Bytes& data);
 Bytes encode_eyestar(const Raster& raster, const EyestarOptions& options = {});
 
-// --- Datacopy: short (8-byte) or long (512-byte) header, then plain or coded lines.
+// --- Datacopy: short (8-byte) or long (512-byte) header, then plain or coded lines. The
+// short form stores whole bytes: a width that is not a multiple of 8 comes back as
+// 8 x bytes per line, its last columns holding the pad bits.
 struct DatacopyOptions {
   bool long_form = false;
   std::int16_t version = 14;     // long form only

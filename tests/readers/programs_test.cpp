@@ -1,0 +1,118 @@
+// eyeqmv, dcqmv, camqmv and pckqmv end to end: a configured copy of each converts a file
+// found through its input extensions, prints its banner and statistics and writes its side
+// file; after a failure it reports the status and deletes the partial output.
+#include <gtest/gtest.h>
+
+#include "driver/program_fixture.h"
+#include "encoders.h"
+#include "raster.h"
+#include "shell/status.h"
+
+using namespace reader_test;
+using driver_test::MenuAnswers;
+using driver_test::ProgramCopy;
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::RunResult;
+using testing_support::write_file;
+
+namespace {
+
+struct ProgramCase {
+  const char* program;
+  const char* banner;
+  const char* version_line;
+  const char* found_name;  // the file found for the name "scan"
+  const char* statistics;  // a line the -V statistics hold
+  Bytes file;
+  Bytes damaged;
+  shell::Status damaged_status;
+};
+
+std::vector<ProgramCase> program_cases(const Raster& raster) {
+  const Bytes eyestar = encode_eyestar(raster, {EyestarLines::mixed, false, 0});
+  const Bytes datacopy = encode_datacopy(raster, {true, 14, true, 0, 0, 300, 0, "SHEET 4", 0});
+  const Bytes camera = encode_camera(raster);
+  const Bytes pck = encode_pck(raster);
+  return {
+      {"eyeqmv", "Microtek Eyestar Format to Morvane QMV Conversion Utility\n",
+       "Version 3.5 Revision A - Released (May 23 1991)\n", "scan.img", "Image Name: [MICROTEK SCANNER300]\r\n",
+       eyestar, Bytes(eyestar.begin(), eyestar.end() - 1), shell::ERR_READ_FAILED},
+      {"dcqmv", "Datacopy Group 3 IMG to Morvane QMV Conversion Utility\n",
+       "Version 3.5 Revision A - Released (May 22 1991)\n", "scan.dat", "Image Name: [SHEET 4]\r\n", datacopy,
+       Bytes(datacopy.begin(), datacopy.end() - 3), shell::ERR_READ_FAILED},
+      {"camqmv", "Houston Instrument/Eikonix IMG to Morvane QMV Conversion Utility\n",
+       "Version 3.5 Revision A - Released (May 29 1991)\n", "scan.img", "Compression Type: IMG Compressed\r\n", camera,
+       Bytes(camera.begin(), camera.end() - 1), shell::ERR_PREMATURE_EOF},
+      {"pckqmv", "Intergraph/IVS PCK to Morvane QMV Raster Conversion Utility\n",
+       "Version 3.5 Revision A - Released (May 30 1991)\n", "scan.pck", "Image Width: 200 pixels\r\n", pck,
+       [&] {
+         Bytes b = pck;
+         b.back() = 'X';
+         return b;
+       }(),
+       shell::ERR_PREMATURE_EOF},
+  };
+}
+
+Raster drawing() {
+  Raster raster{200, {}};
+  for (unsigned y = 0; y < 30; ++y)
+    raster.rows.push_back(make_row(200, [y](unsigned x) { return x == 0 || x == 199 || (x + y) % 9 < 2 || y == 7; }));
+  raster.rows[12] = Row(200, false);
+  return raster;
+}
+
+TEST(ReaderPrograms, EachConvertsAFileFoundThroughItsExtensions) {
+  const Raster raster = drawing();
+  for (const ProgramCase& c : program_cases(raster)) {
+    ProgramCopy prog(std::string("programs/") + c.program, c.program);
+    MenuAnswers answers;
+    answers.output_format = "1";  // a .QMD beside the raster
+    prog.configure(answers);
+    write_file(prog.file(c.found_name), c.file);
+
+    RunResult r = prog.run({"-V", "scan"});
+    EXPECT_EQ(r.exit_status, 0) << c.program << "\n" << r.out << r.err;
+    EXPECT_EQ(r.err.substr(0, std::string(c.banner).size()), c.banner) << c.program;
+    EXPECT_NE(r.err.find(c.version_line), std::string::npos) << c.program;
+    EXPECT_NE(r.out.find(std::string("Converting ") + c.found_name), std::string::npos) << c.program << r.out;
+    EXPECT_NE(r.out.find(c.statistics), std::string::npos) << c.program << r.out;
+    EXPECT_NE(r.out.find("\rConversion complete\r\n"), std::string::npos) << c.program;
+    ASSERT_TRUE(file_exists(prog.file("scan.qmv"))) << c.program;
+    QmvFile qmv = parse_qmv(read_file(prog.file("scan.qmv")));
+    EXPECT_EQ(qmv.problem, "") << c.program;
+    EXPECT_EQ(describe_difference(raster, qmv.raster), "") << c.program;
+    EXPECT_TRUE(file_exists(prog.file("scan.qmd"))) << c.program;
+  }
+}
+
+TEST(ReaderPrograms, AFailedConversionIsReportedAndLeavesNoOutput) {
+  const Raster raster = drawing();
+  for (const ProgramCase& c : program_cases(raster)) {
+    ProgramCopy prog(std::string("programs/") + c.program, c.program);
+    prog.configure();
+    write_file(prog.file(c.found_name), c.damaged);
+    RunResult r = prog.run({c.found_name});
+    EXPECT_EQ(r.exit_status, c.damaged_status & 0xFF) << c.program << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find("Error " + std::to_string(-c.damaged_status) + ":"), std::string::npos) << c.program << r.out;
+    EXPECT_FALSE(file_exists(prog.file("scan.qmv"))) << c.program;
+    EXPECT_TRUE(file_exists(prog.file(c.found_name))) << c.program;
+  }
+}
+
+TEST(ReaderPrograms, AnOutputThatCannotBeCreatedIsNamedWithTheSystemError) {
+  // /proc takes no new files, whoever asks.
+  for (const char* program : {"camqmv", "pckqmv"}) {
+    ProgramCopy prog(std::string("programs/") + program, program);
+    prog.configure();
+    const Raster raster = drawing();
+    write_file(prog.file("scan.in"), std::string(program) == "camqmv" ? encode_camera(raster) : encode_pck(raster));
+    RunResult r = prog.run({"-O/proc/self", "scan.in"});
+    EXPECT_EQ(r.exit_status, shell::ERR_OPEN_FAILED) << program << r.out << r.err;
+    EXPECT_NE(r.err.find("/proc/self/scan.qmv: "), std::string::npos) << program << r.err;
+    EXPECT_TRUE(file_exists(prog.file("scan.in")));
+  }
+}
+
+}  // namespace
