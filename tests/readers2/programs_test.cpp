@@ -71,6 +71,18 @@ TEST(Programs, EachConvertsAFileFoundThroughItsExtensions) {
     EXPECT_TRUE(q.ok) << c.program << ": " << q.problem;
     EXPECT_EQ(first_difference(raster, q.raster), "") << c.program;
     EXPECT_TRUE(file_exists(prog.file("scan.qmd"))) << c.program;
+
+    // The Group 4 export takes the file as it is.
+    const std::string qmvg4 =
+        testing_support::copy_program(testing_support::built_program("programs/qmvg4"), prog.dir());
+    testing_support::RunOptions options;
+    options.cwd = prog.dir();
+    options.stdin_text = "\n\n2\n\n300\n";  // first start: CALS output
+    testing_support::run_program(qmvg4, {"nothing-to-find.xyz"}, options);
+    options.stdin_text.clear();
+    RunResult g4 = testing_support::run_program(qmvg4, {"scan.qmv"}, options);
+    EXPECT_EQ(g4.exit_status, 0) << c.program << "\n" << g4.out << g4.err;
+    EXPECT_TRUE(file_exists(prog.file("scan.gp4"))) << c.program;
   }
 }
 
