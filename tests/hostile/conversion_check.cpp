@@ -154,7 +154,7 @@ std::string call_and_check(const ConversionCall& call) {
         break;
     }
     if (faults.empty() && call.check_output && output_exists) {
-      const std::string extra = call.check_output(original_output);
+      const std::string extra = call.check_output(call.input_path, original_output);
       if (!extra.empty()) fault(extra);
     }
   } else {
@@ -178,10 +178,13 @@ std::string call_and_check(const ConversionCall& call) {
   const std::string input_name = name_of(call.input_path);
   for (const std::string& name : names_before) {
     if (names_after.count(name)) continue;
-    // qmvup deletes the input's .rub file after an upgrade.
-    const bool rub = call.kind == OutputKind::upgrade && status == shell::ERR_NONE &&
-                     name.size() > 4 && name.substr(name.size() - 4) == ".rub";
-    if (!rub) fault("deleted " + name);
+    // qmvup deletes the input's .rub file after an upgrade, qmvg4 the ".moo" file whose CALS
+    // header it used.
+    const std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : "";
+    const bool consumed = status == shell::ERR_NONE &&
+                          ((call.kind == OutputKind::upgrade && extension == ".rub") ||
+                           (call.kind == OutputKind::group4 && extension == ".moo"));
+    if (!consumed) fault("deleted " + name);
   }
   if (call.kind == OutputKind::upgrade && fs::exists(call.input_path)) {
     // Put the input back for the next call on the same directory.

@@ -41,7 +41,7 @@ struct ConversionCall {
   std::string output_path;  // what the driver would pass (for qmvup, the input's name)
   std::uint16_t flags = 0;
   // Optional extra check of a successful output (e.g. decoding Group 4 data); returns a fault.
-  std::string (*check_output)(const std::string& output_path) = nullptr;
+  std::string (*check_output)(const std::string& input_path, const std::string& output_path) = nullptr;
   shell::Status* status = nullptr;  // receives the converter's status when given
 };
 

@@ -262,26 +262,32 @@ std::string run_file_variants(const std::string& suite, const std::string& file_
   return failures;
 }
 
+std::string convert_and_check(const ConverterSpec& spec, const std::string& input_path, bool is_fixture) {
+  const std::string dir = fs::path(input_path).parent_path().string();
+  const std::string stem = fs::path(input_path).stem().string();
+  for (const auto& [name, bytes] : spec.companions)
+    if (!fs::exists(dir + "/" + name)) write_bytes(dir + "/" + name, bytes);
+  if (spec.prepare) spec.prepare();
+  ConversionCall call;
+  call.converter = spec.converter;
+  call.kind = spec.kind;
+  call.dir = dir;
+  call.input_path = input_path;
+  call.output_path = spec.kind == OutputKind::upgrade ? input_path : dir + "/" + stem + spec.output_extension;
+  call.flags = spec.flags;
+  call.check_output = spec.check_output;
+  shell::Status status = 0;
+  call.status = &status;
+  std::string fault = call_and_check(call);
+  if (is_fixture && status != shell::ERR_NONE)
+    fault += "the fixture itself does not convert (status " + std::to_string(status) + ")";
+  return fault;
+}
+
 std::string run_converter_variants(const ConverterSpec& spec, const Bytes& fixture, const VariantPlan& plan,
                                    const Limits& limits) {
-  const std::string stem = fs::path(spec.input_name).stem().string();
   return run_file_variants(spec.name, spec.input_name, fixture, [&](const std::string& path, bool is_fixture) {
-    const std::string dir = fs::path(path).parent_path().string();
-    for (const auto& [name, bytes] : spec.companions) write_bytes(dir + "/" + name, bytes);
-    ConversionCall call;
-    call.converter = spec.converter;
-    call.kind = spec.kind;
-    call.dir = dir;
-    call.input_path = path;
-    call.output_path = spec.kind == OutputKind::upgrade ? path : dir + "/" + stem + spec.output_extension;
-    call.flags = spec.flags;
-    call.check_output = spec.check_output;
-    shell::Status status = 0;
-    call.status = &status;
-    std::string fault = call_and_check(call);
-    if (is_fixture && status != shell::ERR_NONE)
-      fault += "the fixture itself does not convert (status " + std::to_string(status) + ")";
-    return fault;
+    return convert_and_check(spec, path, is_fixture);
   }, plan, limits);
 }
 

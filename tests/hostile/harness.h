@@ -64,13 +64,20 @@ struct ConverterSpec {
   std::string output_extension = ".qmv";
   // Files written next to the input for every variant (side files the converter reads).
   std::vector<std::pair<std::string, Bytes>> companions;
-  std::string (*check_output)(const std::string& output_path) = nullptr;
+  std::string (*check_output)(const std::string& input_path, const std::string& output_path) = nullptr;
+  // Called in the child before the conversion (program-wide settings of the converter).
+  std::function<void()> prepare;
 };
 
 // Runs the converter on the fixture itself (which must convert with status 0) and on every
 // variant. Empty when all pass; else one line per failing variant with its reproducer path.
 std::string run_converter_variants(const ConverterSpec& spec, const Bytes& fixture,
                                    const VariantPlan& plan = {}, const Limits& limits = {});
+
+// The body of run_converter_variants for one input already written: writes the companions
+// next to it, prepares, converts and checks (and, for the fixture, wants status 0). Also for
+// suites that vary a side file instead of the input.
+std::string convert_and_check(const ConverterSpec& spec, const std::string& input_path, bool is_fixture);
 
 // Runs `body(path, is_fixture)` in a child for the fixture and for every variant, each written
 // to a file named `file_name` in a fresh directory: for loaders that are not converters, whose

@@ -1,0 +1,93 @@
+// Corrupt QMV inputs and side files through the Group 4 export, in both output kinds: the
+// export refuses what it cannot code with a status, and what it writes, libtiff decodes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures.h"
+#include "format_fixtures.h"
+#include "g4export/export_state.h"
+#include "g4export/group4_converter.h"
+#include "group4_check.h"
+#include "harness.h"
+#include "reader_suite.h"
+#include "shell/catalog.h"
+
+namespace {
+
+using hostile::Bytes;
+
+void prepare_export(std::int16_t format) {
+  shell::init_catalog(shell::CatalogEdition::group4);
+  g4export::group4_export_state().keep_mirror = false;
+  g4export::set_export_format(format);
+}
+
+hostile::ConverterSpec export_spec(const std::string& suite, std::int16_t format) {
+  hostile::ConverterSpec spec(suite, g4export::convert_qmv_to_group4_file, "sheet.qmv");
+  spec.kind = hostile::OutputKind::group4;
+  spec.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
+  spec.check_output = hostile::check_group4_output;
+  spec.prepare = [format] { prepare_export(format); };
+  return spec;
+}
+
+hostile::VariantPlan qmv_plan() {
+  hostile::VariantPlan plan;
+  plan.dense_bytes = 24;
+  plan.sampled_bytes = 48;
+  return plan;
+}
+
+class HostileGroup4Export : public testing::TestWithParam<hostile::FormatFixture> {};
+
+TEST_P(HostileGroup4Export, MorvaneFromCorruptQmv) {
+  hostile::ConverterSpec spec = export_spec("qmvg4-morvane-" + GetParam().name, g4export::GROUP4_FORMAT_MORVANE);
+  EXPECT_EQ(hostile::run_converter_variants(spec, GetParam().bytes, qmv_plan()), "");
+}
+
+TEST_P(HostileGroup4Export, CalsFromCorruptQmv) {
+  hostile::ConverterSpec spec = export_spec("qmvg4-cals-" + GetParam().name, g4export::GROUP4_FORMAT_CALS);
+  EXPECT_EQ(hostile::run_converter_variants(spec, GetParam().bytes, qmv_plan()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileGroup4Export, testing::ValuesIn(hostile::qmv_input_fixtures()),
+                         hostile::fixture_name);
+
+// A side file varied beside a sound QMV input.
+std::string side_file_variants(const std::string& suite, std::int16_t format, const std::string& side_name,
+                               const Bytes& side, const Bytes& input, hostile::VariantPlan plan) {
+  const hostile::ConverterSpec spec = export_spec(suite, format);
+  return hostile::run_file_variants(suite, side_name, side, [&](const std::string& path, bool is_fixture) {
+    const std::string qmv_path = std::filesystem::path(path).replace_extension(".qmv").string();
+    hostile::write_bytes(qmv_path, input);
+    return hostile::convert_and_check(spec, qmv_path, is_fixture);
+  }, plan);
+}
+
+TEST(HostileGroup4ExportSideFiles, CorruptMooHeader) {
+  Bytes moo(2100, ' ');
+  const std::string text = "srcdocid: NONE\r\ndstdocid: NONE\r\ntxtfilid: NONE\r\nrtype: 1\r\n";
+  std::copy(text.begin(), text.end(), moo.begin());
+  hostile::VariantPlan plan;
+  plan.all_prefixes_below = 4;
+  plan.sampled_prefixes = 12;
+  plan.dense_bytes = 8;
+  plan.sampled_bytes = 12;
+  plan.sampled_bits = 8;
+  EXPECT_EQ(side_file_variants("qmvg4-moo", g4export::GROUP4_FORMAT_CALS, "sheet.moo", moo,
+                               hostile::qmv_raster(12, 60), plan),
+            "");
+}
+
+TEST(HostileGroup4ExportSideFiles, CorruptQmdFile) {
+  hostile::VariantPlan plan;
+  plan.dense_bytes = 64;
+  plan.extra_values = {'(', ')', ' ', '-', '9'};
+  const Bytes qmd = hostile::qmd_file(hostile::sample_image_record(12, 60));
+  EXPECT_EQ(side_file_variants("qmvg4-qmd", g4export::GROUP4_FORMAT_CALS, "sheet.qmd", qmd,
+                               hostile::qmv_raster(12, 60), plan),
+            "");
+}
+
+}  // namespace
