@@ -4,8 +4,8 @@
 #include <array>
 #include <new>
 
-#include "ccitt/bit_order.h"
 #include "ccitt/code_tree.h"
+#include "ccitt/strip_bytes.h"
 #include "readers/common/progress.h"
 #include "readers/common/run_builder.h"
 #include "shell/messages.h"
@@ -19,72 +19,82 @@ using readers::common::RunBuilder;
 
 constexpr int MSG_PROGRESS = 49;
 
-// Every run code is at most 13 bits long, so one lookup of the next 13 bits decodes it. Only
-// EOL after fill zeros is longer; those bits, and bits that form no code, are left to the
-// code tree (length 0 in the lookup).
-constexpr int LOOKUP_BITS = MH_MAX_RUN_CODE_BITS;
+// Codes are decoded by lookups of the next bits: most codes of a drawing are at most 8 bits
+// long and decided by a small table of the next 8 bits; the rest of the run codes (at most
+// 13 bits) by a table of the next 13 bits. Only EOL after fill zeros is longer; those bits,
+// and bits that form no code, are left to the code tree (length 0 in both tables).
+constexpr int SHORT_BITS = 8;
+constexpr int LONG_BITS = MH_MAX_RUN_CODE_BITS;
 
 struct LookupEntry {
   std::int16_t value = 0;
-  std::uint8_t length = 0;  // 0: not decided by the lookup
+  std::uint8_t length = 0;  // 0: not decided by this table
 };
-using Lookup = std::array<LookupEntry, std::size_t{1} << LOOKUP_BITS>;
 
-Lookup build_lookup(CodeColour colour) {
-  Lookup lookup{};
-  for (const MhCode& code : mh_code_table(colour)) {
+struct Lookup {
+  std::array<LookupEntry, std::size_t{1} << SHORT_BITS> short_codes{};
+  std::array<LookupEntry, std::size_t{1} << LONG_BITS> long_codes{};
+};
+
+template <std::size_t N>
+void enter_codes(const MhCodeTable& table, int bits, std::array<LookupEntry, N>& lookup) {
+  for (const MhCode& code : table) {
     const PackedCode packed = pack_code(code.bits);
-    if (packed.length > LOOKUP_BITS) continue;
-    const int free_bits = LOOKUP_BITS - packed.length;
+    if (packed.length > bits) continue;
+    const int free_bits = bits - packed.length;
     const std::size_t first = std::size_t{packed.bits} << free_bits;
     for (std::size_t i = 0; i < (std::size_t{1} << free_bits); ++i)
       lookup[first + i] = {code.value, packed.length};
   }
-  return lookup;
 }
 
 const Lookup& lookup_of(CodeColour colour) {
-  static const Lookup white = build_lookup(CodeColour::white);
-  static const Lookup black = build_lookup(CodeColour::black);
-  return colour == CodeColour::white ? white : black;
+  static const std::array<Lookup, 2> lookups = [] {
+    std::array<Lookup, 2> built{};
+    for (CodeColour c : {CodeColour::white, CodeColour::black}) {
+      Lookup& l = built[static_cast<std::size_t>(c)];
+      enter_codes(mh_code_table(c), SHORT_BITS, l.short_codes);
+      enter_codes(mh_code_table(c), LONG_BITS, l.long_codes);
+    }
+    return built;
+  }();
+  return lookups[static_cast<std::size_t>(colour)];
 }
 
-// The bits of one strip, most significant first, read from the file through a window. Bits
-// come from an accumulator that holds up to 64 of them; a code is taken only when all its
-// bits are in the accumulator, so nothing beyond the strip's bytes is ever used.
+// The bits of one strip, most significant first. They come from an accumulator that holds
+// up to 64 of them; a code is taken only when all its bits are in the accumulator, so
+// nothing beyond the strip's bytes is ever used.
 class StripBits {
  public:
-  StripBits(platform::File& file, std::vector<std::uint8_t>& window, bool reverse)
-      : file_(file), window_(window), reverse_(reverse) {}
+  explicit StripBits(StripBytes& bytes) : bytes_(bytes) {}
 
-  // Seeks to the strip and reads its first bytes. ERR_READ_FAILED when they cannot be read.
-  shell::Status start(const MhStrip& strip) {
+  void start(const MhStrip& strip) {
+    bytes_.start(strip.offset, strip.byte_count);
     acc_ = 0;
     held_ = 0;
-    pos_ = end_ = 0;
-    unread_ = strip.byte_count;
-    if (!file_.seek(static_cast<std::int64_t>(strip.offset))) return shell::ERR_READ_FAILED;
-    return read_block();
+    next_ = end_ = nullptr;
   }
 
-  // Tops the accumulator up to at least 32 bits unless the strip ends first.
+  // Tops the accumulator up to at least 57 bits unless the strip ends first.
   shell::Status refill() {
     while (held_ <= 56) {
-      if (pos_ == end_) {
-        if (unread_ == 0) break;
-        if (shell::Status s = read_block(); s != shell::ERR_NONE) return s;
+      if (next_ == end_) {
+        std::size_t n = 0;
+        if (shell::Status s = bytes_.take(StripBytes::WINDOW_BYTES, next_, n); s != shell::ERR_NONE) return s;
+        if (n == 0) break;  // every byte of the strip is held
+        end_ = next_ + n;
       }
-      if (end_ - pos_ >= 8) {
-        std::uint64_t next = 0;
-        for (int i = 0; i < 8; ++i) next = (next << 8) | window_[pos_ + static_cast<std::size_t>(i)];
+      if (end_ - next_ >= 8) {
+        std::uint64_t word = 0;
+        for (int i = 0; i < 8; ++i) word = (word << 8) | next_[i];
         const int whole_bytes = (64 - held_) / 8;
         const int spare = 64 - held_ - 8 * whole_bytes;
-        acc_ |= (next >> held_) & (~std::uint64_t{0} << spare);
-        pos_ += static_cast<std::size_t>(whole_bytes);
+        acc_ |= (word >> held_) & (~std::uint64_t{0} << spare);
+        next_ += whole_bytes;
         held_ += 8 * whole_bytes;
         break;
       }
-      acc_ |= std::uint64_t{window_[pos_++]} << (56 - held_);
+      acc_ |= std::uint64_t{*next_++} << (56 - held_);
       held_ += 8;
     }
     return shell::ERR_NONE;
@@ -100,21 +110,9 @@ class StripBits {
   void align() { consume(held_ % 8); }
 
  private:
-  shell::Status read_block() {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(unread_, window_.size()));
-    if (file_.read(window_.data(), n) != static_cast<long long>(n)) return shell::ERR_READ_FAILED;
-    if (reverse_) reverse_bit_order(std::span(window_.data(), n));
-    unread_ -= n;
-    pos_ = 0;
-    end_ = n;
-    return shell::ERR_NONE;
-  }
-
-  platform::File& file_;
-  std::vector<std::uint8_t>& window_;
-  bool reverse_;
-  std::uint64_t unread_ = 0;  // bytes of the strip not yet in the window
-  std::size_t pos_ = 0, end_ = 0;
+  StripBytes& bytes_;
+  const std::uint8_t* next_ = nullptr;  // bytes taken from the strip, not yet in the accumulator
+  const std::uint8_t* end_ = nullptr;
   std::uint64_t acc_ = 0;
   int held_ = 0;
 };
@@ -123,7 +121,8 @@ class StripBits {
 // and the strip's bits.
 class MhDecoder {
  public:
-  MhDecoder(StripBits& bits) : bits_(bits) {}
+  explicit MhDecoder(StripBits& bits)
+      : bits_(bits), lookups_{&lookup_of(CodeColour::white), &lookup_of(CodeColour::black)} {}
 
   shell::Status build() {
     for (CodeColour c : {CodeColour::white, CodeColour::black}) {
@@ -141,7 +140,9 @@ class MhDecoder {
     if (bits_.held() < 32) {
       if (shell::Status s = bits_.refill(); s != shell::ERR_NONE) return s;
     }
-    const LookupEntry entry = lookup_of(colour)[bits_.bits() >> (64 - LOOKUP_BITS)];
+    const Lookup& lookup = *lookups_[static_cast<std::size_t>(colour)];
+    LookupEntry entry = lookup.short_codes[bits_.bits() >> (64 - SHORT_BITS)];
+    if (entry.length == 0) entry = lookup.long_codes[bits_.bits() >> (64 - LONG_BITS)];
     if (entry.length != 0) {
       if (entry.length > bits_.held()) return shell::ERR_READ_FAILED;
       bits_.consume(entry.length);
@@ -201,6 +202,7 @@ class MhDecoder {
   }
 
   StripBits& bits_;
+  std::array<const Lookup*, 2> lookups_;
   std::array<CodeTreeNode, 2> trees_;
   std::array<MhCodeLengths, 2> lengths_{};
 };
@@ -234,13 +236,9 @@ shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size) {
 }
 
 shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhImage& image) {
-  std::vector<std::uint8_t> window;
-  try {
-    window.resize(MH_WINDOW_BYTES);
-  } catch (const std::bad_alloc&) {
-    return shell::ERR_NO_MEMORY;
-  }
-  StripBits bits(input, window, image.reverse_bits);
+  StripBytes bytes(input, image.reverse_bits);
+  if (shell::Status s = bytes.allocate(); s != shell::ERR_NONE) return s;
+  StripBits bits(bytes);
   MhDecoder decoder(bits);
   RunBuilder runs(image.width);
 
@@ -251,7 +249,7 @@ shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhIm
     shell::print_message(shell::Stream::err, MSG_PROGRESS, {0});
     const std::uint32_t lines = mh_strip_lines(image, k);
     ProgressMeter progress(lines);
-    status = bits.start(image.strips[k]);
+    bits.start(image.strips[k]);
     bool overran = false;  // the rest of the strip comes out empty
     for (std::uint32_t n = 1; status == shell::ERR_NONE && n <= lines; ++n) {
       progress.show(n);

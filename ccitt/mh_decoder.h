@@ -46,9 +46,6 @@ struct MhImage {
   CodeColour foreground = CodeColour::black;  // the code colour whose runs become QMV runs
 };
 
-// Bytes of a strip read into memory at a time.
-inline constexpr std::size_t MH_WINDOW_BYTES = 65536;
-
 // The number of strips the lines of `image` fill.
 std::uint64_t mh_strips_needed(const MhImage& image);
 

@@ -6,37 +6,37 @@
 #include <span>
 #include <vector>
 
+#include "ccitt/strip_bytes.h"
 #include "qmv/bitmap_runs.h"
 #include "readers/common/progress.h"
-#include "readers/tiff/strip_reader.h"
+
 
 namespace readers::tiff {
 namespace {
 
+using ccitt::StripBytes;
 using readers::common::LineSink;
 using readers::common::ProgressMeter;
 
-// What every line of both converters needs: the line bytes, the record words, the strip window.
+// What every line of both converters needs: the line bytes and the record words.
 struct LineWork {
   std::vector<std::uint8_t> line;
   std::vector<std::uint16_t> words;
-  std::vector<std::uint8_t> window;
 
-  shell::Status allocate(const TiffImageInfo& info) {
+  shell::Status allocate(const TiffImageInfo& info, StripBytes& strip) {
     try {
       line.assign((std::size_t{info.ImageWidth} + 7) / 8, 0);
       words.resize(qmv::max_line_record_words(static_cast<std::uint16_t>(info.ImageWidth)));
-      window.resize(StripReader::WINDOW_BYTES);
     } catch (const std::bad_alloc&) {
       return shell::ERR_NO_MEMORY;
     }
-    return shell::ERR_NONE;
+    return strip.allocate();
   }
 
-  // The line's record: the black pixels are the 1 bits for PhotometricInterpretation 0 and
-  // the 0 bits for 1, that is, the bits that differ from the white bit value.
-  shell::Status write_line(const TiffImageInfo& info, LineSink& sink) {
-    const std::size_t n = qmv::bitmap_to_qmv_line(line.data(), words.data(),
+  // The record of the line at `bits`: the black pixels are the 1 bits for
+  // PhotometricInterpretation 0 and the 0 bits for 1, the bits that differ from white.
+  shell::Status write_line(const std::uint8_t* bits, const TiffImageInfo& info, LineSink& sink) {
+    const std::size_t n = qmv::bitmap_to_qmv_line(bits, words.data(),
                                                   static_cast<std::uint16_t>(info.ImageWidth),
                                                   static_cast<int>(info.PhotometricInterpretation));
     return sink.write_record(std::span(words.data(), n));
@@ -44,7 +44,7 @@ struct LineWork {
 };
 
 // One PackBits-coded line into `line`.
-shell::Status unpack_line(StripReader& strip, std::vector<std::uint8_t>& line) {
+shell::Status unpack_line(StripBytes& strip, std::vector<std::uint8_t>& line) {
   const std::size_t row_bytes = line.size();
   std::size_t filled = 0;
   while (filled < row_bytes) {
@@ -71,19 +71,27 @@ shell::Status unpack_line(StripReader& strip, std::vector<std::uint8_t>& line) {
 }  // namespace
 
 shell::Status convert_uncompressed_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {
+  StripBytes strip(input, info.reverse_bits);
   LineWork work;
-  if (shell::Status s = work.allocate(info); s != shell::ERR_NONE) return s;
-  StripReader strip(input, work.window, info.reverse_bits);
+  if (shell::Status s = work.allocate(info, strip); s != shell::ERR_NONE) return s;
   ProgressMeter progress(info.ImageLength);
   std::uint64_t done = 0;
   for (std::uint32_t k = 0; k < info.StripsPerImage; ++k) {
     const std::uint32_t lines = strip_lines(info, k);
-    if (shell::Status s = strip.start(info.StripOffsets[k], info.StripByteCounts[k]); s != shell::ERR_NONE)
-      return s;
+    strip.start(info.StripOffsets[k], info.StripByteCounts[k]);
     for (std::uint32_t n = 0; n < lines; ++n) {
       progress.show(static_cast<double>(done));
-      if (shell::Status s = strip.read(work.line.data(), work.line.size()); s != shell::ERR_NONE) return s;
-      if (shell::Status s = work.write_line(info, sink); s != shell::ERR_NONE) return s;
+      // The line straight from the window when it lies there whole, else gathered.
+      const std::uint8_t* bits = nullptr;
+      std::size_t got = 0;
+      if (shell::Status s = strip.take(work.line.size(), bits, got); s != shell::ERR_NONE) return s;
+      if (got < work.line.size()) {
+        if (got > 0) std::memcpy(work.line.data(), bits, got);
+        if (shell::Status s = strip.read(work.line.data() + got, work.line.size() - got); s != shell::ERR_NONE)
+          return s;
+        bits = work.line.data();
+      }
+      if (shell::Status s = work.write_line(bits, info, sink); s != shell::ERR_NONE) return s;
     }
     done += lines;  // the percentage moves on once per strip
   }
@@ -92,19 +100,18 @@ shell::Status convert_uncompressed_strips(platform::File& input, LineSink& sink,
 }
 
 shell::Status convert_packbits_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {
+  StripBytes strip(input, info.reverse_bits);
   LineWork work;
-  if (shell::Status s = work.allocate(info); s != shell::ERR_NONE) return s;
-  StripReader strip(input, work.window, info.reverse_bits);
+  if (shell::Status s = work.allocate(info, strip); s != shell::ERR_NONE) return s;
   ProgressMeter progress(info.ImageLength);
   std::uint64_t done = 0;
   for (std::uint32_t k = 0; k < info.StripsPerImage; ++k) {
     const std::uint32_t lines = strip_lines(info, k);
-    if (shell::Status s = strip.start(info.StripOffsets[k], info.StripByteCounts[k]); s != shell::ERR_NONE)
-      return s;
+    strip.start(info.StripOffsets[k], info.StripByteCounts[k]);
     for (std::uint32_t n = 0; n < lines; ++n, ++done) {
       progress.show(static_cast<double>(done));
       if (shell::Status s = unpack_line(strip, work.line); s != shell::ERR_NONE) return s;
-      if (shell::Status s = work.write_line(info, sink); s != shell::ERR_NONE) return s;
+      if (shell::Status s = work.write_line(work.line.data(), info, sink); s != shell::ERR_NONE) return s;
     }
   }
   ProgressMeter::show_done();

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "ccitt/strip_bytes.h"
 #include "ccitt/t4_tables.h"
 #include "platform/file.h"
 #include "test_support.h"
@@ -206,7 +207,7 @@ TEST(MhDecoder, DecodesAStripAcrossManyWindowRefills) {
   ASSERT_TRUE(tiffwrite::write_tiff(dir.file("in.tif"), bitmap, options));
   const MhImage image = image_of(dir.file("in.tif"), bitmap, 0, 1);
   ASSERT_EQ(image.strips.size(), 1u);
-  ASSERT_GT(image.strips[0].byte_count, 4 * ccitt::MH_WINDOW_BYTES);
+  ASSERT_GT(image.strips[0].byte_count, 4 * ccitt::StripBytes::WINDOW_BYTES);
   expect_pixels(dir.file("in.tif"), bitmap, 0, 1, dir);
 }
 
