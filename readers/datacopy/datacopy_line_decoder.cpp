@@ -134,7 +134,7 @@ class DatacopyChunkDecoder {
     const std::uint32_t rest = n - room;
     fill_line_bytes(white ? 0xFF : 0x00, rest / 8);
     filled_ = static_cast<std::uint8_t>(rest % 8);
-    byte_ = white ? static_cast<std::uint8_t>(0xFF00u >> filled_) : 0;
+    byte_ = static_cast<std::uint8_t>(white ? 0xFF00u >> filled_ : 0u);
   }
 
   const DatacopyTables& tables_;

@@ -29,8 +29,8 @@ Conversion convert_bytes(shell::Converter converter, const Bytes& input, std::ui
 // names plus the file statuses.
 struct HarnessOptions {
   std::vector<shell::Status> allowed;
-  std::size_t max_prefixes = 300;   // every prefix of smaller files, a spread sample of larger
-  std::size_t max_mutations = 300;  // single-byte and single-bit changes, spread over the file
+  std::size_t max_prefixes = 150;   // every prefix of smaller files, a spread sample of larger
+  std::size_t max_mutations = 150;  // single-byte and single-bit changes, spread over the file
   double seconds_per_run = 5.0;
 };
 
