@@ -13,6 +13,7 @@ using driver_test::MenuAnswers;
 using driver_test::ProgramCopy;
 using testing_support::file_exists;
 using testing_support::read_file;
+using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::write_file;
 
@@ -112,6 +113,27 @@ TEST(ReaderPrograms, AnOutputThatCannotBeCreatedIsNamedWithTheSystemError) {
     EXPECT_EQ(r.exit_status, shell::ERR_OPEN_FAILED) << program << r.out << r.err;
     EXPECT_NE(r.err.find("/proc/self/scan.qmv: "), std::string::npos) << program << r.err;
     EXPECT_TRUE(file_exists(prog.file("scan.in")));
+  }
+}
+
+TEST(ReaderPrograms, TheGroup4ExportAcceptsWhatEachWrites) {
+  const Raster raster = drawing();
+  for (const ProgramCase& c : program_cases(raster)) {
+    ProgramCopy prog(std::string("programs/") + c.program, c.program);
+    prog.configure();
+    write_file(prog.file(c.found_name), c.file);
+    ASSERT_EQ(prog.run({c.found_name}).exit_status, 0) << c.program;
+
+    // A CALS Type 1 export of the same file, by a configured qmvg4 beside it.
+    const std::string qmvg4 = testing_support::copy_program(testing_support::built_program("programs/qmvg4"), prog.dir());
+    RunOptions options;
+    options.cwd = prog.dir();
+    options.stdin_text = "\n\n2\n\n300\n";
+    testing_support::run_program(qmvg4, {"nothing-to-find.xyz"}, options);
+    options.stdin_text.clear();
+    RunResult r = testing_support::run_program(qmvg4, {"scan.qmv"}, options);
+    EXPECT_EQ(r.exit_status, 0) << c.program << "\n" << r.out << r.err;
+    EXPECT_TRUE(file_exists(prog.file("scan.gp4"))) << c.program;
   }
 }
 
