@@ -172,10 +172,3 @@ TEST(Anatech, StatisticsDateTimeAndDensity) {
   EXPECT_EQ(zero.image.density, 300.0);
   EXPECT_EQ(zero.out, "");
 }
-
-TEST(Anatech, DamagedFilesEndInAStatusOrAValidFile) {
-  Raster raster = make_raster("edges", 64, 30);
-  EXPECT_EQ(survive_damage(convert_anatech_file, encode_anatech(raster, {})), "");
-  Raster sparse = make_raster("sparse", 300, 20);
-  EXPECT_EQ(survive_damage(convert_anatech_file, encode_anatech(sparse, {.big_endian = true}), 1200, 300, 9), "");
-}

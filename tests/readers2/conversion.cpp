@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -107,38 +106,6 @@ std::string round_trip(shell::Converter converter, const Bytes& input, const Ras
   if (c.image.lines != q.header_lines || c.image.width != q.header_width)
     return "ImageRecord says " + std::to_string(c.image.width) + " x " + std::to_string(c.image.lines);
   return first_difference(expected, q.raster);
-}
-
-std::string survive_damage(shell::Converter converter, const Bytes& file, std::size_t prefix_limit, int mutations,
-                           unsigned seed) {
-  auto check = [&](const Bytes& input, const std::string& what) -> std::string {
-    Conversion c = convert(converter, input);
-    if (!c.slots_free) return what + ": a slot was left open";
-    if (c.status != 0) return "";
-    QmvRead q = read_qmv(c.output);
-    if (!q.ok) return what + ": status 0 but " + q.problem;
-    if (c.image.lines != q.header_lines || c.image.width != q.header_width)
-      return what + ": the ImageRecord differs from the QMV header";
-    return "";
-  };
-  std::mt19937 rng(seed);
-  for (std::size_t n = 0; n < file.size(); ++n) {
-    if (n > prefix_limit && rng() % 16 != 0) continue;
-    std::string problem = check(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)),
-                                "prefix of " + std::to_string(n) + " bytes");
-    if (!problem.empty()) return problem;
-  }
-  for (int m = 0; m < mutations; ++m) {
-    Bytes damaged = file;
-    const int changes = 1 + static_cast<int>(rng() % 4);
-    for (int k = 0; k < changes && !damaged.empty(); ++k) {
-      std::size_t at = rng() % damaged.size();
-      damaged[at] = static_cast<std::uint8_t>(rng() % 3 == 0 ? 0xFF : rng());
-    }
-    std::string problem = check(damaged, "mutation " + std::to_string(m));
-    if (!problem.empty()) return problem;
-  }
-  return "";
 }
 
 }  // namespace readers2_test

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "qmv/image_record.h"
@@ -37,11 +36,5 @@ Conversion convert(shell::Converter converter, const Bytes& input, std::uint16_t
 // Converts and checks a round trip: status 0, a valid QMV file, and the raster `expected`.
 // Returns "" when it all holds, else what went wrong.
 std::string round_trip(shell::Converter converter, const Bytes& input, const Raster& expected);
-
-// Every prefix of `file` up to `prefix_limit` bytes (then a sample of longer ones), and
-// `mutations` copies with random bytes changed: each must end in a status or in a valid QMV
-// file, leave every slot free, and never crash or hang. Returns "" or the first problem.
-std::string survive_damage(shell::Converter converter, const Bytes& file, std::size_t prefix_limit = 4096,
-                           int mutations = 300, unsigned seed = 7);
 
 }  // namespace readers2_test

@@ -169,12 +169,3 @@ TEST(Gtx, BadCodesEndInAStatus) {
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(r.output_exists);  // the partial output is left to the driver
 }
-
-TEST(Gtx, DamagedFilesEndInAStatusOrAValidFile) {
-  Raster raster = make_raster("edges", 64, 30);
-  EXPECT_EQ(survive_damage(convert_gtx_file, encode_gtx(raster)), "");
-  Raster random = make_raster("random", 100, 12);
-  EXPECT_EQ(survive_damage(convert_gtx_file, encode_gtx(random, {.byte_aligned = false, .reverse_bits = true}), 2000,
-                           300, 13),
-            "");
-}

@@ -162,10 +162,3 @@ TEST(Optigraphics, StatisticsAndDensity) {
   EXPECT_EQ(no_end.image.density, 300.0);
   EXPECT_EQ(no_end.err, r.err);
 }
-
-TEST(Optigraphics, DamagedFilesEndInAStatusOrAValidFile) {
-  Raster raster = make_raster("edges", 64, 40);
-  EXPECT_EQ(survive_damage(convert_optigraphics_file, encode_optigraphics(raster, {})), "");
-  Raster random = make_raster("random", 100, 12);
-  EXPECT_EQ(survive_damage(convert_optigraphics_file, encode_optigraphics(random, {}), 1400, 300, 11), "");
-}

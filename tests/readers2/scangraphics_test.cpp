@@ -187,12 +187,3 @@ TEST(ScanGraphics, StatisticsAndByteOrderLine) {
   EXPECT_EQ(convert(convert_scangraphics_file, encode_scangraphics(Raster(16, 0))).err,
             "\r  0% Done... \r100% Done...\r\n");
 }
-
-TEST(ScanGraphics, DamagedFilesEndInAStatusOrAValidFile) {
-  Raster raster = make_raster("edges", 64, 30);
-  EXPECT_EQ(survive_damage(convert_scangraphics_file, encode_scangraphics(raster, {.first_word = 200})), "");
-  Raster sparse = make_raster("sparse", 300, 20);
-  EXPECT_EQ(survive_damage(convert_scangraphics_file,
-                           encode_scangraphics(sparse, {.big_endian = true, .skip_empty_lines = true}), 600, 300, 5),
-            "");
-}

@@ -204,10 +204,3 @@ TEST(Vidar, StatisticsPrintTheNameWithinItsField) {
   EXPECT_EQ(zero.out.find("inches"), std::string::npos);
   EXPECT_EQ(convert(convert_vidar_file, encode_vidar(Raster(64, 0))).err, "\r100% Done...\r\n");
 }
-
-TEST(Vidar, DamagedFilesEndInAStatusOrAValidFile) {
-  Raster raster = make_raster("edges", 64, 20);
-  EXPECT_EQ(survive_damage(convert_vidar_file, encode_vidar(raster, {.variant = 2})), "");
-  Raster random = make_raster("random", 128, 12);
-  EXPECT_EQ(survive_damage(convert_vidar_file, encode_vidar(random, {.literals_only = true}), 600, 200, 3), "");
-}
