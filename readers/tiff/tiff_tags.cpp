@@ -31,13 +31,17 @@ enum Tag : std::uint16_t {
 constexpr std::uint16_t FILL_ORDER_LSB_FIRST = 2;
 constexpr std::uint32_t QMV_MAX_SIZE = 0xFFFF;
 
-// Which of the tags that have no default the file gave.
+// Which of the tags that have no default the file gave; the strip arrays are read once the
+// whole directory is walked, from the last entry of each tag, so that a directory of many
+// repeated array entries cannot make the reader go through the file again and again.
 struct Seen {
-  bool width = false, length = false, offsets = false, byte_counts = false;
+  bool width = false, length = false;
+  const TiffIfdEntry* offsets = nullptr;
+  const TiffIfdEntry* byte_counts = nullptr;
 };
 
 shell::Status apply_entry(const TiffDirectory& dir, const TiffIfdEntry& e, TiffImageInfo& info,
-                          platform::File& input, std::uint64_t file_size, Seen& seen) {
+                          platform::File& input, Seen& seen) {
   const std::uint32_t value = get_ifd_entry_value(dir, e);
   switch (e.tag) {
     case TAG_IMAGE_WIDTH: info.ImageWidth = value; seen.width = true; break;
@@ -51,14 +55,10 @@ shell::Status apply_entry(const TiffDirectory& dir, const TiffIfdEntry& e, TiffI
     case TAG_IMAGE_DESCRIPTION: return read_ifd_text(input, dir, e, info.ImageDescription);
     case TAG_MAKE: return read_ifd_text(input, dir, e, info.Make);
     case TAG_MODEL: return read_ifd_text(input, dir, e, info.Model);
-    case TAG_STRIP_OFFSETS:
-      seen.offsets = true;
-      return read_ifd_array(input, file_size, dir, e, info.StripOffsets);
+    case TAG_STRIP_OFFSETS: seen.offsets = &e; break;
     case TAG_SAMPLES_PER_PIXEL: info.SamplesPerPixel = value; break;
     case TAG_ROWS_PER_STRIP: info.RowsPerStrip = value; break;
-    case TAG_STRIP_BYTE_COUNTS:
-      seen.byte_counts = true;
-      return read_ifd_array(input, file_size, dir, e, info.StripByteCounts);
+    case TAG_STRIP_BYTE_COUNTS: seen.byte_counts = &e; break;
     case TAG_X_RESOLUTION: return read_ifd_rational(input, dir, e, info.XResolution);
     case TAG_Y_RESOLUTION: return read_ifd_rational(input, dir, e, info.YResolution);
     case TAG_X_POSITION: return read_ifd_rational(input, dir, e, info.XPosition);
@@ -82,13 +82,23 @@ shell::Status parse_tiff_tags(const TiffDirectory& dir, TiffImageInfo& info, pla
   info = TiffImageInfo{};
   Seen seen;
   for (const TiffIfdEntry& e : dir.entries) {
-    if (shell::Status s = apply_entry(dir, e, info, input, file_size, seen); s != shell::ERR_NONE) return s;
+    if (shell::Status s = apply_entry(dir, e, info, input, seen); s != shell::ERR_NONE) return s;
+  }
+  if (seen.offsets != nullptr) {
+    if (shell::Status s = read_ifd_array(input, file_size, dir, *seen.offsets, info.StripOffsets);
+        s != shell::ERR_NONE)
+      return s;
+  }
+  if (seen.byte_counts != nullptr) {
+    if (shell::Status s = read_ifd_array(input, file_size, dir, *seen.byte_counts, info.StripByteCounts);
+        s != shell::ERR_NONE)
+      return s;
   }
 
   if (info.Thresholding != 1) return shell::ERR_UNSUPPORTED_IMAGE_TYPE;
   if (info.BitsPerSample != 1 || info.SamplesPerPixel != 1) return shell::ERR_NOT_BILEVEL;
   if (info.PhotometricInterpretation > 1) return shell::ERR_UNSUPPORTED_IMAGE_TYPE;
-  if (!seen.width || !seen.length || !seen.offsets) return shell::ERR_BAD_DATA;
+  if (!seen.width || !seen.length || seen.offsets == nullptr) return shell::ERR_BAD_DATA;
   if (info.ImageWidth == 0 || info.ImageWidth > QMV_MAX_SIZE || info.ImageLength > QMV_MAX_SIZE)
     return shell::ERR_IMAGE_TOO_LARGE;
 
@@ -104,7 +114,7 @@ shell::Status parse_tiff_tags(const TiffDirectory& dir, TiffImageInfo& info, pla
     info.StripByteCounts.assign(1, static_cast<std::uint32_t>(
                                        std::min<std::uint64_t>(file_size - info.StripOffsets[0], 0xFFFFFFFFu)));
   }
-  if (info.StripsPerImage > 1 && !seen.byte_counts) return shell::ERR_BAD_DATA;
+  if (info.StripsPerImage > 1 && seen.byte_counts == nullptr) return shell::ERR_BAD_DATA;
   if (info.StripByteCounts.size() < info.StripsPerImage) return shell::ERR_BAD_DATA;
   for (std::uint32_t k = 0; k < info.StripsPerImage; ++k) {
     const std::uint64_t offset = info.StripOffsets[k], count = info.StripByteCounts[k];

@@ -270,6 +270,17 @@ TEST(TiffConvert, UncompressedStripsGiveExactlyImageLengthLines) {
   }
 }
 
+TEST(TiffConvert, AnImageOfNoLinesIsARasterOfNoLines) {
+  TempDir dir;
+  for (std::uint16_t compression : {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{32773}}) {
+    TiffBuilder t = basic_image(40, 0);
+    t.short1(259, compression);
+    const Converted r = convert_bytes(t.build(), dir);
+    ASSERT_EQ(r.status, 0) << compression;
+    EXPECT_EQ(testing_support::read_file(dir.file("out.qmv")), (Bytes{0, 0, 0, 40}));
+  }
+}
+
 TEST(TiffConvert, PackBitsLines) {
   TempDir dir;
   struct Case {

@@ -252,3 +252,17 @@ TEST(TiffTags, DefaultsAndTagValues) {
     EXPECT_EQ(p.info.PhotometricInterpretation, 1u);
   }
 }
+
+TEST(TiffTags, RepeatedStripArraysAreReadOnceFromTheLastEntry) {
+  // Sixty thousand StripOffsets entries, each naming an array of 65536 values: only the last
+  // one is read, so the directory costs one pass over the file, not sixty thousand.
+  TiffBuilder t;
+  const std::uint32_t strip = t.data(Bytes(16, 0));
+  const std::uint32_t array = t.data(Bytes(4 * 65536, 0));
+  t.long1(256, 8).long1(257, 2);
+  for (int i = 0; i < 60000; ++i) t.raw(273, 4, 65536, array);
+  t.long1(273, strip).long1(279, 2);
+  const Parsed p = parse(t.build());
+  ASSERT_EQ(p.status, 0);
+  EXPECT_EQ(p.info.StripOffsets, (std::vector<std::uint32_t>{strip}));
+}
