@@ -20,6 +20,7 @@ shell::Status StripBytes::allocate() {
 
 void StripBytes::start(std::uint64_t offset, std::uint64_t byte_count) {
   strip_left_ = byte_count;
+  first_read_ = true;
   if (offset >= window_offset_ && offset <= window_offset_ + held_) {
     pos_ = static_cast<std::size_t>(offset - window_offset_);  // already in the window
   } else {
@@ -35,7 +36,9 @@ shell::Status StripBytes::load() {
   if (file_pos_ != static_cast<std::int64_t>(at)) {
     if (!input_.seek(static_cast<std::int64_t>(at))) return shell::ERR_READ_FAILED;
   }
-  const long long got = input_.read(window_.data(), window_.size());
+  const std::size_t want = first_read_ ? FIRST_READ_BYTES : window_.size();
+  first_read_ = false;
+  const long long got = input_.read(window_.data(), want);
   if (got <= 0) {
     file_pos_ = -1;
     return shell::ERR_READ_FAILED;  // a read error, or the file ends inside the strip

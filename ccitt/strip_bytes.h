@@ -17,6 +17,9 @@ namespace ccitt {
 class StripBytes {
  public:
   static constexpr std::size_t WINDOW_BYTES = 65536;
+  // The first read for a strip: enough for the strip and a few small neighbours, but not so
+  // much that strips scattered over a large file cost a whole window each.
+  static constexpr std::size_t FIRST_READ_BYTES = 16384;
 
   StripBytes(platform::File& input, bool reverse_bits) : input_(input), reverse_(reverse_bits) {}
 
@@ -63,6 +66,7 @@ class StripBytes {
   std::size_t pos_ = 0;              // the next byte of the strip, within the window
   std::uint64_t strip_left_ = 0;
   std::int64_t file_pos_ = -1;       // where the next read starts; -1 when unknown
+  bool first_read_ = true;           // no read made for the current strip yet
 };
 
 }  // namespace ccitt
