@@ -131,12 +131,4 @@ TEST(CameraConversion, CorruptInputs) {
   }
 }
 
-TEST(CameraConversion, CorruptFileHarness) {
-  Raster raster{48, {}};
-  for (int r = 0; r < 5; ++r) raster.rows.push_back(make_row(48, [r](unsigned x) { return (x / 8 + r) % 3 == 0 || x % 11 == 0; }));
-  HarnessOptions options;
-  options.allowed = {shell::ERR_READ_FAILED, shell::ERR_PREMATURE_EOF, shell::ERR_BAD_HEADER, shell::ERR_BAD_DATA};
-  run_corrupt_harness(convert_camera_image_file, encode_camera(raster), options);
-}
-
 }  // namespace

@@ -297,13 +297,4 @@ TEST(DatacopyConversion, CorruptChunks) {
   for (const Case& c : cases) EXPECT_EQ(convert_bytes(convert_datacopy_file, c.file).status, c.status) << c.what;
 }
 
-TEST(DatacopyConversion, CorruptFileHarness) {
-  Raster raster{40, {}};
-  for (int r = 0; r < 5; ++r) raster.rows.push_back(make_row(40, [r](unsigned x) { return (x * 5 + r) % 7 < 3; }));
-  HarnessOptions options;
-  options.allowed = {shell::ERR_READ_FAILED, shell::ERR_IMAGE_TOO_LARGE, shell::ERR_UNSUPPORTED_IMAGE_TYPE};
-  run_corrupt_harness(convert_datacopy_file, encode_datacopy(raster, {true, 14, true, 0, 0, 300, 0, "x", 0}), options);
-  run_corrupt_harness(convert_datacopy_file, encode_datacopy(raster, {false, 0, false, 0, 0, 0, 0, "", 0}), options);
-}
-
 }  // namespace

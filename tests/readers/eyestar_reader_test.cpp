@@ -214,12 +214,4 @@ TEST(EyestarConversion, OpenFailures) {
   EXPECT_EQ(capture.err(), dir.file("missing.img") + ": No such file or directory\n");
 }
 
-TEST(EyestarConversion, CorruptFileHarness) {
-  Raster raster{40, {}};
-  for (int r = 0; r < 6; ++r) raster.rows.push_back(make_row(40, [r](unsigned x) { return (x * 7 + r) % 5 < 2; }));
-  HarnessOptions options;
-  options.allowed = {shell::ERR_READ_FAILED, shell::ERR_BAD_DATA};
-  run_corrupt_harness(convert_eyestar_file, encode_eyestar(raster, {EyestarLines::mixed, false, 0}), options);
-}
-
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "conversion.h"
 #include "encoders.h"
+#include "harness.h"
 #include "readers/pck/pck.h"
 #include "test_support.h"
 
@@ -148,10 +149,12 @@ TEST(PckConversion, AReadErrorAtARecordStartIsAReadFailure) {
 TEST(PckConversion, CorruptFileHarness) {
   Raster raster{300, {}};
   for (int r = 0; r < 5; ++r) raster.rows.push_back(make_row(300, [r](unsigned x) { return (x / (r + 3)) % 4 == 1; }));
-  HarnessOptions options;
-  options.allowed = {shell::ERR_READ_FAILED, shell::ERR_BAD_HEADER, shell::ERR_PREMATURE_EOF, shell::ERR_BAD_DATA,
-                     shell::ERR_IMAGE_TOO_LARGE};
-  run_corrupt_harness(convert_pck_file, encode_pck(raster, {true, false}), options);
+  PckOptions escaped;
+  escaped.escape_every_entry = true;
+  for (const Bytes& fixture : {encode_pck(raster), encode_pck(raster, escaped)}) {
+    hostile::ConverterSpec spec("pck-reader", convert_pck_file, "sheet.pck");
+    EXPECT_EQ(hostile::run_converter_variants(spec, fixture), "");
+  }
 }
 
 }  // namespace
