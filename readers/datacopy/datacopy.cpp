@@ -84,7 +84,12 @@ void print_statistics(const DatacopyHeader& header) {
   shell::print_message(shell::Stream::out, 62);
   shell::print_message(shell::Stream::out, 65);
   shell::print_message(shell::Stream::out, header.compression != 0 ? 66 : 67);
-  common::print_inch_size(w.lines, w.width, header.resolution, common::InchPrecision::single_precision);
+  // The resolution is never 0 here (0 reads as 200); a negative one gives negative sizes, as
+  // it always did. Each quotient is held in single precision.
+  const double resolution = header.resolution;
+  shell::print_message(shell::Stream::out, 45,
+                       {static_cast<double>(static_cast<float>(w.lines / resolution)),
+                        static_cast<double>(static_cast<float>(w.width / resolution))});
 }
 
 }  // namespace

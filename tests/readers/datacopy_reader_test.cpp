@@ -226,6 +226,7 @@ TEST(DatacopyConversion, PositionResolutionAndStatistics) {
   EXPECT_EQ(c.image.density, 123.0) << "a negative resolution leaves the density";
   EXPECT_NE(c.out.find("Image Resolution: -300 dpi\r\n"), std::string::npos);
   EXPECT_NE(c.out.find("Compression Type: None/Uncompressed\r\n"), std::string::npos);
+  EXPECT_NE(c.out.find("Image size: -0.00666667 x -0.0533333 inches.\r\n"), std::string::npos) << c.out;
 
   c = convert_bytes(convert_datacopy_file, datacopy_short_header(0, 0, 0, 10));
   EXPECT_EQ(c.status, 0);
