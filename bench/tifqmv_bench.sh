@@ -6,6 +6,7 @@
 # most 1.0). Every tifqmv output is checked pixel for pixel against the drawing. Not run by CI.
 #   bench/tifqmv_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-7}
@@ -25,22 +26,6 @@ printf '\n\n3\n\n\n\n\n\n\n\n\n300\n' | ./tifqmv nothing.xyz >/dev/null 2>&1 || 
 "$build/tools/tiffwrite/tiffwrite" mh.tif --pbm drawing.pbm --dpi 300 --compression mh
 "$build/tools/tiffwrite/tiffwrite" packbits.tif --pbm drawing.pbm --dpi 300 --compression packbits
 
-now() { date +%s%N; }
-# The least wall time of the command over the runs, in milliseconds.
-best_ms() {
-  local best=
-  "$@" >/dev/null 2>&1  # once to warm the caches
-  for ((i = 0; i < runs; i++)); do
-    local t0 t1
-    t0=$(now)
-    "$@" >/dev/null 2>&1
-    t1=$(now)
-    local ms=$(((t1 - t0) / 1000000))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
-
 printf '%-10s %10s %12s %14s %7s\n' compression "file KB" "tifqmv ms" "tiffcp ms" ratio
 status=0
 for kind in none mh packbits; do
@@ -52,7 +37,6 @@ for kind in none mh packbits; do
   ours=$(best_ms ./tifqmv "$kind.tif")
   theirs=$(best_ms tiffcp -c none "$kind.tif" copy.tif)
   kb=$(($(stat -c %s "$kind.tif") / 1024))
-  ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  printf '%-10s %10d %12d %14d %7s\n' "$kind" "$kb" "$ours" "$theirs" "$ratio"
+  printf '%-10s %10d %12d %14d %7s\n' "$kind" "$kb" "$ours" "$theirs" "$(ratio "$ours" "$theirs")"
 done
 exit $status
