@@ -7,11 +7,11 @@
 
 #include "fixtures.h"
 #include "harness.h"
+#include "loader_checks.h"
 #include "platform/file.h"
 #include "qmv/qmd_line.h"
 #include "qmv/qmv2_trailer.h"
 #include "qmv/read_image_record.h"
-#include "qmv/two_slot_reader.h"
 #include "qmv_check.h"
 
 namespace {
@@ -20,18 +20,7 @@ using hostile::Bytes;
 
 const qmv::ImageRecord kImage = hostile::sample_image_record(12, 60);
 
-// Every word of the file through the two-slot reader: exactly size / 2 words, then the end.
-std::string read_all_words(const std::string& path, bool) {
-  const auto size = platform::file_size(path).value_or(0);
-  const int slot = qmv::Bufopen(path);
-  if (slot < 0) return "Bufopen failed";
-  for (std::int64_t k = 0; k < size / 2; ++k) qmv::Bufgetw(slot);
-  const std::uint16_t end = qmv::Bufgetw(slot);
-  const std::int16_t error = qmv::Buferror();
-  qmv::Bufclose(slot);
-  if (end != qmv::BUF_END_OF_DATA || error != qmv::BUFERROR_END_OF_DATA) return "no end after the last word";
-  return {};
-}
+std::string read_all_words(const std::string& path, bool) { return hostile::read_qmv_file_every_way(path); }
 
 std::string find_trailer(const std::string& path, bool is_fixture) {
   platform::File file = platform::File::open_read(path);

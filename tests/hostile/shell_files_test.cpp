@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "harness.h"
+#include "loader_checks.h"
 #include "shell/catalog.h"
 #include "shell/messages.h"
 #include "shell/status.h"
@@ -18,34 +19,18 @@ namespace {
 
 using hostile::Bytes;
 
-// Formats every message in force with several argument lists; the formatter must cope with
-// whatever the catalogue holds.
-void format_every_message(int limit) {
-  for (int n = -1; n <= limit + 2; ++n) {
-    const std::string_view text = shell::message_text(n);
-    (void)shell::format_text(text, {42, "name", 3.5, 'x', 7u, -1L, 1.0e300, "tail"});
-  }
-}
-
 Bytes block_bytes(const shell::MessageBlock& block) { return Bytes(block.begin(), block.end()); }
 
+// The catalogue loaded as the programs load it; a file with too many messages must end the
+// run with -50, and only such a file.
 std::string load_catalogue(const std::string& path, bool is_fixture, shell::CatalogEdition edition) {
   if (chdir(std::filesystem::path(path).parent_path().c_str()) != 0) return "chdir failed";
   unsetenv("LINVRA");
-  shell::init_catalog(edition);
-  // A catalogue with too many messages ends the run with -50 after its message 99.
-  const Bytes bytes = hostile::read_bytes(path);
-  if (bytes.size() >= shell::MESSAGE_BLOCK_BYTES) {
-    shell::MessageBlock block;
-    std::memcpy(block.data(), bytes.data(), block.size());
-    shell::MessageTable table;
-    if (!shell::build_message_table(block, shell::message_limit(edition), table))
-      hostile::expect_exit(shell::EXIT_TOO_MANY_MESSAGES);
-  }
-  const shell::MessageFileOutcome outcome = shell::load_message_file();
-  if (is_fixture && outcome != shell::MessageFileOutcome::loaded) return "the fixture catalogue was refused";
-  format_every_message(shell::message_limit(edition));
-  return {};
+  const bool exits = hostile::catalogue_would_exit(path, edition);
+  if (exits) hostile::expect_exit(shell::EXIT_TOO_MANY_MESSAGES);
+  std::string fault = hostile::load_catalogue(path, edition, is_fixture);
+  if (exits) fault += "the loader returned from a catalogue with too many messages";
+  return fault;
 }
 
 hostile::VariantPlan catalogue_plan() {
@@ -119,8 +104,6 @@ Bytes program_file() {
   return file;
 }
 
-void no_menu(const std::string&, shell::ConfigRecord&) {}
-
 TEST(HostileShellFiles, ProgramTrailer) {
   const Bytes file = program_file();
   hostile::VariantPlan plan;
@@ -136,15 +119,14 @@ TEST(HostileShellFiles, ProgramTrailer) {
   tail.sampled_prefixes = 8;
   tail.sampled_bytes = 0;
   tail.sampled_bits = 16;
+  // A damaged trailer or message block must end the run with -1, and only such a file.
   auto body = [](const std::string& path, bool is_fixture) -> std::string {
-    shell::init_catalog(shell::CatalogEdition::standard);
-    shell::ConfigRecord config;
-    std::uint16_t flags = 0;
-    // A damaged trailer or message block ends the run with -1; a sound one is loaded.
-    if (!is_fixture) hostile::expect_exit(shell::EXIT_BAD_TRAILER);
-    shell::load_configuration(path, config, flags, no_menu);
-    format_every_message(shell::message_limit(shell::CatalogEdition::standard));
-    return {};
+    const bool exits = hostile::trailer_would_exit(path);
+    if (is_fixture && exits) return "the fixture's trailer counts as damaged";
+    if (exits) hostile::expect_exit(shell::EXIT_BAD_TRAILER);
+    std::string fault = hostile::load_trailer(path);
+    if (exits) fault += "the loader returned from a damaged trailer";
+    return fault;
   };
   EXPECT_EQ(hostile::run_file_variants("program-trailer", "program", file, body, plan), "");
   EXPECT_EQ(hostile::run_file_variants("program-trailer-tail", "program", file, body, tail), "");

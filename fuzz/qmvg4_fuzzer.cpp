@@ -1,0 +1,33 @@
+// Fuzz target: the Group 4 export on any QMV input. The first byte chooses the output kind
+// (even: Morvane Group 4, odd: CALS Type 1); the rest is the input. What it writes must be a
+// Group 4 file that libtiff decodes.
+#include "fuzz_core.h"
+#include "g4export/export_state.h"
+#include "g4export/group4_converter.h"
+#include "group4_check.h"
+#include "shell/catalog.h"
+
+namespace {
+
+std::int16_t export_format = g4export::GROUP4_FORMAT_MORVANE;
+
+void prepare() {
+  shell::init_catalog(shell::CatalogEdition::group4);
+  g4export::group4_export_state().keep_mirror = false;
+  g4export::set_export_format(export_format);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool cals = data[0] & 1;
+  export_format = cals ? g4export::GROUP4_FORMAT_CALS : g4export::GROUP4_FORMAT_MORVANE;
+  const fuzz::ConverterTarget target{.converter = g4export::convert_qmv_to_group4_file,
+                                     .kind = hostile::OutputKind::group4,
+                                     .input_name = "sheet.qmv",
+                                     .output_extension = cals ? ".gp4" : ".mg4",
+                                     .check_output = hostile::check_group4_output,
+                                     .prepare = prepare};
+  return fuzz::run_converter(target, data + 1, size - 1);
+}

@@ -1,0 +1,8 @@
+// Fuzz target: the Vidar reader on any file; what it writes must be a well-formed QMV raster.
+#include "fuzz_core.h"
+#include "readers/vidar/vidar_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const fuzz::ConverterTarget target{.converter = readers::vidar::convert_vidar_file, .input_name = "sheet.rle"};
+  return fuzz::run_converter(target, data, size);
+}
