@@ -40,18 +40,18 @@ void set_ignored(int sig) {
   sigaction(sig, &ignore, nullptr);
 }
 
-void handle_ctrl_c_signal(int);
+void handle_ctrl_c(int);
 
 void install_ctrl_c(int sig, SavedHandler* save) {
   struct sigaction action{};
-  action.sa_handler = handle_ctrl_c_signal;
+  action.sa_handler = handle_ctrl_c;
   sigemptyset(&action.sa_mask);
   for (int s : ctrl_c_signals) sigaddset(&action.sa_mask, s);
   sigaction(sig, &action, save ? &save->action : nullptr);
   if (save) save->saved = true;
 }
 
-void handle_ctrl_c_signal(int) {
+void handle_ctrl_c(int) {
   if (ctrl_c_busy) return;
   ctrl_c_busy = 1;
   platform::drain_terminal_keys();
@@ -81,7 +81,7 @@ const char* fp_error_name(int si_code) {
   }
 }
 
-void handle_fp_signal(int, siginfo_t* info, void*) {
+void handle_fp_error(int, siginfo_t* info, void*) {
   set_ignored(SIGINT);
   // Built in a fixed buffer: no allocation inside a signal handler.
   char text[96];
@@ -143,7 +143,7 @@ void install_handlers(int ask_on_ctrl_c) {
   }
   if (!saved_fp_error_handler.saved) {
     struct sigaction action{};
-    action.sa_sigaction = handle_fp_signal;
+    action.sa_sigaction = handle_fp_error;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGFPE, &action, &saved_fp_error_handler.action);
