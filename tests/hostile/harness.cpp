@@ -83,6 +83,15 @@ std::vector<std::size_t> spread(std::size_t first, std::size_t last, std::size_t
   return at;
 }
 
+// No conversion of a small file needs more memory than this.
+constexpr long MAX_RSS_GROWTH_KIB = 256 * 1024;
+
+long peak_rss_kib() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 std::string hex(unsigned v) {
   static const char digits[] = "0123456789abcdef";
   return std::string("0x") + digits[(v >> 4) & 15] + digits[v & 15];
@@ -278,7 +287,11 @@ std::string convert_and_check(const ConverterSpec& spec, const std::string& inpu
   call.check_output = spec.check_output;
   shell::Status status = 0;
   call.status = &status;
+  const long rss_before = peak_rss_kib();
   std::string fault = call_and_check(call);
+  const long grown = peak_rss_kib() - rss_before;
+  if (grown > MAX_RSS_GROWTH_KIB)
+    fault += "the conversion took " + std::to_string(grown / 1024) + " MiB of memory; ";
   if (is_fixture && status != shell::ERR_NONE)
     fault += "the fixture itself does not convert (status " + std::to_string(status) + ")";
   return fault;

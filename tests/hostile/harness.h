@@ -75,8 +75,9 @@ std::string run_converter_variants(const ConverterSpec& spec, const Bytes& fixtu
                                    const VariantPlan& plan = {}, const Limits& limits = {});
 
 // The body of run_converter_variants for one input already written: writes the companions
-// next to it, prepares, converts and checks (and, for the fixture, wants status 0). Also for
-// suites that vary a side file instead of the input.
+// next to it, prepares, converts and checks (and, for the fixture, wants status 0), and wants
+// the conversion to take no more than 256 MiB of memory. Also for suites that vary a side
+// file instead of the input.
 std::string convert_and_check(const ConverterSpec& spec, const std::string& input_path, bool is_fixture);
 
 // Runs `body(path, is_fixture)` in a child for the fixture and for every variant, each written
