@@ -71,10 +71,9 @@ class LineTransitions {
 shell::Status convert_anatech_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                    std::uint16_t flags) {
   common::InputFile input;
-  shell::Status status = input.open(input_path, common::OpenReport::system_error);
-  if (status != shell::ERR_NONE) return status;
   common::LineSink sink;
-  status = sink.open_buffered(output_path, common::OpenReport::system_error);
+  shell::Status status =
+      common::open_input_and_output(input, input_path, sink, output_path, common::OpenReport::system_error);
   if (status != shell::ERR_NONE) return status;
 
   AnatechHeader header;

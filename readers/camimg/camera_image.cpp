@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <new>
-#include <vector>
 
 #include "readers/common/fields.h"
+#include "readers/common/literal_pixels.h"
 #include "readers/common/statistics.h"
 #include "shell/messages.h"
 
@@ -44,7 +44,6 @@ void end_progress_line() { shell::print_text(shell::Stream::out, "\n"); }
 shell::Status decode_camera_image_stream(common::InputFile& input, common::LineSink& sink, common::RunBuilder& runs,
                                          common::ProgressMeter& progress) {
   const std::uint64_t width = runs.width();
-  std::vector<std::uint8_t> literal;
   std::uint64_t x = 0;  // never beyond the width
   std::uint32_t lines = 0;
   runs.clear();
@@ -68,13 +67,7 @@ shell::Status decode_camera_image_stream(common::InputFile& input, common::LineS
     } else if (op == OP_CLEAR_RUN || (op >= 0x80 && op <= 0xBF)) {
       x = std::min<std::uint64_t>(x + 8ull * count, width);
     } else if (op == OP_LITERAL || op >= 0xC0) {
-      try {
-        literal.resize(count);
-      } catch (const std::bad_alloc&) {
-        return shell::ERR_NO_MEMORY;
-      }
-      if (input.read(literal.data(), count) != Read::data) return shell::ERR_READ_FAILED;
-      runs.add_bits(literal.data(), count, x, 1);
+      if (common::read_literal_pixels(input, count, x, 1, runs) != Read::data) return shell::ERR_READ_FAILED;
       x = std::min<std::uint64_t>(x + 8ull * count, width);
     } else if (op == OP_END_OF_LINE) {
       progress.show(++lines);
@@ -109,10 +102,10 @@ void print_statistics(const CameraImageHeader& header) {
 shell::Status convert_camera_image_file(const std::string& input_path, std::string& output_path,
                                         qmv::ImageRecord& image, std::uint16_t flags) {
   common::InputFile input;
-  if (shell::Status s = input.open(input_path, common::OpenReport::system_error); s != shell::ERR_NONE) return s;
   common::LineSink sink;
-  if (shell::Status s = sink.open_buffered(output_path, common::OpenReport::system_error); s != shell::ERR_NONE)
-    return s;
+  const shell::Status opened =
+      common::open_input_and_output(input, input_path, sink, output_path, common::OpenReport::system_error);
+  if (opened != shell::ERR_NONE) return opened;
   CameraImageHeader header;
   if (shell::Status s = read_camera_image_header(input, header); s != shell::ERR_NONE) return s;
 

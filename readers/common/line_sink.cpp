@@ -146,6 +146,12 @@ shell::Status LineSink::finish() {
   return status == shell::ERR_NONE ? status : shell::ERR_WRITE_FAILED;
 }
 
+shell::Status open_input_and_output(InputFile& input, const std::string& input_path, LineSink& sink,
+                                    const std::string& output_path, OpenReport report) {
+  const shell::Status status = input.open(input_path, report);
+  return status == shell::ERR_NONE ? sink.open_buffered(output_path, report) : status;
+}
+
 void LineSink::abandon() {
   if (backend_ == Backend::word_file) qmv::qmv_close(slot_);
   if (backend_ == Backend::buffered) qmv::bufio_close(slot_);

@@ -95,4 +95,10 @@ class LineSink {
   std::vector<std::uint8_t> record_;
 };
 
+// The start of every reader that writes through a buffered slot: opens the input for
+// reading, then creates the output, each failed open reported as `report` asks. ERR_NONE,
+// or the status of the open that failed (the output is not created when the input fails).
+shell::Status open_input_and_output(InputFile& input, const std::string& input_path, LineSink& sink,
+                                    const std::string& output_path, OpenReport report);
+
 }  // namespace readers::common

@@ -27,6 +27,16 @@ void print_inch_size(double first_pixels, double second_pixels, double resolutio
   print_message(Stream::out, 45, {first, second});
 }
 
+void print_size_and_resolution(unsigned first, unsigned second, double resolution, ResolutionText text) {
+  print_pixel_size(first, second);
+  if (text == ResolutionText::dpi) {
+    print_resolution_dpi(resolution);
+  } else {
+    print_resolution_ppi(resolution);
+  }
+  print_inch_size(first, second, resolution);
+}
+
 void print_inch_size_xy(double first_pixels, double first_resolution, double second_pixels,
                         double second_resolution) {
   if (!(first_resolution > 0.0) || !(second_resolution > 0.0)) return;

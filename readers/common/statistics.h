@@ -13,6 +13,14 @@ void print_resolution_dpi(double resolution);                 // 59 "Image Resol
 void print_resolution_ppi(double resolution);                 // 44 "... %lg pixels per inch."
 void print_resolutions_xy(double x_resolution, double y_resolution);  // 47
 
+// Which line gives the resolution: 59 "Image Resolution: %lg dpi" or 44 "... pixels per inch.".
+enum class ResolutionText { dpi, pixels_per_inch };
+
+// The size block that formats with one resolution print in this order: 46 with `first` and
+// `second`, the resolution line, and 45 with first / resolution and second / resolution
+// (only for a resolution above 0).
+void print_size_and_resolution(unsigned first, unsigned second, double resolution, ResolutionText text);
+
 // Whether the inch sizes are computed in double or, as some formats do, in single precision.
 enum class InchPrecision { double_precision, single_precision };
 

@@ -7,14 +7,15 @@
 //                 and read error apart; the open guard that prints "path: system error"
 //   run_builder.h runs of one line from left to right: clipped at the width, empty runs
 //                 dropped, touching runs joined, 32-bit positions
+//   literal_pixels.h literal bitmap bytes of a run-length stream read into the run builder
 //   line_sink.h   the QMV output: header words, one record per line, and a header line count
 //                 that always equals the records (padded to the header, or rewritten at the end)
 //   progress.h    the "\r%3d%% Done... " meter and its final line
 //   statistics.h  the -V statistics lines
 //
 // A converter's shape:
-//   InputFile input;           status = input.open(input_path, OpenReport::system_error);
-//   LineSink sink;             status = sink.open_buffered(output_path, OpenReport::system_error);
+//   InputFile input;  LineSink sink;
+//   status = open_input_and_output(input, input_path, sink, output_path, OpenReport::system_error);
 //   ...read and check the header, fill the ImageRecord...
 //   sink.write_header(lines, width, LineCount::exact);
 //   RunBuilder runs(width);    ProgressMeter progress(lines);
@@ -27,6 +28,7 @@
 #include "readers/common/fields.h"
 #include "readers/common/input_file.h"
 #include "readers/common/line_sink.h"
+#include "readers/common/literal_pixels.h"
 #include "readers/common/progress.h"
 #include "readers/common/run_builder.h"
 #include "readers/common/statistics.h"

@@ -97,9 +97,10 @@ void print_statistics(const DatacopyHeader& header) {
 shell::Status convert_datacopy_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                     std::uint16_t flags) {
   InputFile input;
-  if (shell::Status s = input.open(input_path, common::OpenReport::silent); s != shell::ERR_NONE) return s;
   common::LineSink sink;
-  if (shell::Status s = sink.open_buffered(output_path, common::OpenReport::silent); s != shell::ERR_NONE) return s;
+  const shell::Status opened =
+      common::open_input_and_output(input, input_path, sink, output_path, common::OpenReport::silent);
+  if (opened != shell::ERR_NONE) return opened;
   DatacopyHeader header;
   if (shell::Status s = read_datacopy_header(input, header); s != shell::ERR_NONE) return s;
   if (header.image_type != 0) return shell::ERR_UNSUPPORTED_IMAGE_TYPE;

@@ -74,9 +74,7 @@ namespace {
 void print_statistics(const EyestarHeader& header, const qmv::ImageRecord& image) {
   common::print_statistics_heading();
   common::print_image_name(header.name);
-  common::print_pixel_size(header.lines, header.width);
-  common::print_resolution_dpi(image.density);
-  common::print_inch_size(header.lines, header.width, image.density);
+  common::print_size_and_resolution(header.lines, header.width, image.density, common::ResolutionText::dpi);
 }
 
 // The buffers of one file, allocated once.

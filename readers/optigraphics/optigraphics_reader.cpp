@@ -1,7 +1,5 @@
 #include "readers/optigraphics/optigraphics_reader.h"
 
-#include <array>
-
 #include "readers/common/toolkit.h"
 #include "readers/optigraphics/optigraphics_header.h"
 #include "shell/messages.h"
@@ -20,8 +18,6 @@ enum OptigraphicsOp : std::uint8_t {
   END_OF_LINE = 7,
 };
 
-constexpr std::size_t MAX_LITERAL_BYTES = 2 * 0xFFF;
-
 void print_optigraphics_statistics(const OptigraphicsHeader& header, const qmv::ImageRecord& image) {
   common::print_pixel_size(image.lines, image.width);
   common::print_inch_size(header.lines, header.width, header.resolution);
@@ -33,7 +29,6 @@ void print_optigraphics_statistics(const OptigraphicsHeader& header, const qmv::
 }  // namespace
 
 shell::Status decode_optigraphics_line(common::InputFile& input, common::RunBuilder& runs, LineEnd& end) {
-  std::array<std::uint8_t, MAX_LITERAL_BYTES> literal;
   std::uint64_t x = 0;
   for (;;) {
     std::uint16_t code = 0;
@@ -50,8 +45,7 @@ shell::Status decode_optigraphics_line(common::InputFile& input, common::RunBuil
         x += 16ull * n;
         break;
       case LITERAL:
-        if (input.read(literal.data(), 2 * n) != Read::data) return shell::ERR_READ_FAILED;
-        runs.add_bits(literal.data(), 2 * n, x, 1);
+        if (common::read_literal_pixels(input, 2 * n, x, 1, runs) != Read::data) return shell::ERR_READ_FAILED;
         x += 16ull * n;
         break;
       case END_OF_LINE:
@@ -69,10 +63,9 @@ shell::Status decode_optigraphics_line(common::InputFile& input, common::RunBuil
 shell::Status convert_optigraphics_file(const std::string& input_path, std::string& output_path,
                                         qmv::ImageRecord& image, std::uint16_t flags) {
   common::InputFile input;
-  shell::Status status = input.open(input_path, common::OpenReport::silent);
-  if (status != shell::ERR_NONE) return status;
   common::LineSink sink;
-  status = sink.open_buffered(output_path, common::OpenReport::silent);
+  shell::Status status =
+      common::open_input_and_output(input, input_path, sink, output_path, common::OpenReport::silent);
   if (status != shell::ERR_NONE) return status;
 
   OptigraphicsHeader header;

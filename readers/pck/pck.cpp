@@ -51,10 +51,10 @@ struct PckBuffers {
 shell::Status convert_pck_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                std::uint16_t flags) {
   common::InputFile input;
-  if (shell::Status s = input.open(input_path, common::OpenReport::system_error); s != shell::ERR_NONE) return s;
   common::LineSink sink;
-  if (shell::Status s = sink.open_buffered(output_path, common::OpenReport::system_error); s != shell::ERR_NONE)
-    return s;
+  const shell::Status opened =
+      common::open_input_and_output(input, input_path, sink, output_path, common::OpenReport::system_error);
+  if (opened != shell::ERR_NONE) return opened;
   const std::optional<std::int64_t> file_size = platform::file_size(input_path);
   if (!file_size) return shell::ERR_STAT_FAILED;
 

@@ -15,9 +15,8 @@ constexpr std::uint32_t LATER_BLOCK_DATA_OFFSET = 2 * (SCANGRAPHICS_LATER_BLOCK_
 
 void print_scangraphics_statistics(const ScanGraphicsHeader& header) {
   common::print_statistics_heading();
-  common::print_pixel_size(header.lines, header.width);
-  common::print_resolution_ppi(header.resolution);
-  common::print_inch_size(header.lines, header.width, header.resolution);
+  common::print_size_and_resolution(header.lines, header.width, header.resolution,
+                                    common::ResolutionText::pixels_per_inch);
   shell::print_text(shell::Stream::out, header.order == common::ByteOrder::little
                                             ? "Byte order is in native format for this CPU.\n"
                                             : "Byte order is in reverse format from this CPU.\n");
@@ -78,10 +77,9 @@ shell::Status TransitionList::add(std::uint16_t column) {
 shell::Status convert_scangraphics_file(const std::string& input_path, std::string& output_path,
                                         qmv::ImageRecord& image, std::uint16_t flags) {
   common::InputFile input;
-  shell::Status status = input.open(input_path, common::OpenReport::system_error);
-  if (status != shell::ERR_NONE) return status;
   common::LineSink sink;
-  status = sink.open_buffered(output_path, common::OpenReport::system_error);
+  shell::Status status =
+      common::open_input_and_output(input, input_path, sink, output_path, common::OpenReport::system_error);
   if (status != shell::ERR_NONE) return status;
 
   ScanGraphicsHeader header;

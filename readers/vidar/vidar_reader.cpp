@@ -1,7 +1,5 @@
 #include "readers/vidar/vidar_reader.h"
 
-#include <array>
-
 #include "readers/common/toolkit.h"
 #include "readers/vidar/vidar_header.h"
 #include "shell/messages.h"
@@ -22,21 +20,16 @@ enum VidarOp : std::uint8_t {
   LONG_ONE_RUN = 7,
 };
 
-constexpr std::size_t MAX_LITERAL_BYTES = 256 * 31 + 255;
-
 void print_vidar_statistics(const VidarHeader& header, const qmv::ImageRecord& image) {
   common::print_statistics_heading();
   common::print_image_name(header.name);
-  common::print_pixel_size(image.lines, image.width);
-  common::print_resolution_ppi(image.density);
-  common::print_inch_size(image.lines, image.width, image.density);
+  common::print_size_and_resolution(image.lines, image.width, image.density, common::ResolutionText::pixels_per_inch);
   shell::print_text(shell::Stream::out, "VIDAR RLE\n");
 }
 
 }  // namespace
 
 shell::Status decode_vidar_line(common::InputFile& input, common::RunBuilder& runs) {
-  std::array<std::uint8_t, MAX_LITERAL_BYTES> literal;
   const std::uint64_t width = runs.width();
   std::uint64_t x = 0;
   while (x < width) {
@@ -65,9 +58,8 @@ shell::Status decode_vidar_line(common::InputFile& input, common::RunBuilder& ru
         break;
       case LITERAL:
       case LONG_LITERAL:
-        if (Read r = input.read(literal.data(), count); r != Read::data)
+        if (Read r = common::read_literal_pixels(input, count, x, 0, runs); r != Read::data)
           return read_status(r, shell::ERR_TRUNCATED_LITERAL);
-        runs.add_bits(literal.data(), count, x, 0);
         x += 8ull * count;
         break;
       default:
@@ -80,10 +72,9 @@ shell::Status decode_vidar_line(common::InputFile& input, common::RunBuilder& ru
 shell::Status convert_vidar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                  std::uint16_t flags) {
   common::InputFile input;
-  shell::Status status = input.open(input_path, common::OpenReport::silent);
-  if (status != shell::ERR_NONE) return status;
   common::LineSink sink;
-  status = sink.open_buffered(output_path, common::OpenReport::silent);
+  shell::Status status =
+      common::open_input_and_output(input, input_path, sink, output_path, common::OpenReport::silent);
   if (status != shell::ERR_NONE) return status;
 
   VidarHeader header;
