@@ -33,7 +33,8 @@ shell::Status copy_converted_records(platform::File& output, platform::File& inp
     const std::size_t bytes = n * record_bytes;
     if (input.read(buffer.get(), bytes) != static_cast<long long>(bytes)) return shell::ERR_READ_FAILED;
     for (std::size_t i = 0; i < n; ++i) {
-      qmv::convert_record_order({buffer.get() + i * record_bytes, record_bytes}, mark, kind);
+      qmv::convert_record_order({buffer.get() + i * record_bytes, record_bytes}, mark, kind,
+                                qmv::LayoutTable::group4_export);
     }
     if (!output.write_all(buffer.get(), bytes)) return shell::ERR_WRITE_FAILED;
     count -= n;
@@ -52,7 +53,7 @@ shell::Status copy_block(platform::File& output, platform::File& input, std::int
   if (placed < 0 || placed + entry.length > qmv::QMV2_MAX_FILE_BYTES) return shell::ERR_WRITE_FAILED;
   if (!input.seek(entry.offset)) return shell::ERR_READ_FAILED;
 
-  const std::size_t record_bytes = qmv::record_layout_bytes(entry.kind);
+  const std::size_t record_bytes = qmv::record_layout_bytes(entry.kind, qmv::LayoutTable::group4_export);
   shell::Status status;
   if (mark != qmv::HOST_BYTE_ORDER && record_bytes > 0 &&
       static_cast<std::uint64_t>(entry.count) * record_bytes == entry.length) {

@@ -27,11 +27,11 @@ std::array<std::uint8_t, STRIP_DIRECTORY_BYTES> encode_strip_directory(
 // Completes the Morvane Group 4 file open in the state's `output_handle` after its last strip
 // and closes it: appends the ImageRecord, the StripDirectory and the input's other trailer
 // blocks (blocks of an "MM" input converted to "II" record by record where their kind has a
-// layout that fits their length), and the trailer. A CALS output is only closed. ERR_NONE;
-// ERR_SHORT_WRITE for a short write of a record, directory or trailer; ERR_READ_FAILED for a
-// block past the input's end; ERR_WRITE_FAILED for a failed copy or close; ERR_BAD_DATA when
-// the input lists more blocks than the trailer can take; ERR_OPEN_FAILED when the input cannot
-// be reopened; ERR_NO_MEMORY.
+// layout in the Group 4 export's table that fits their length), and the trailer. A CALS
+// output is only closed. ERR_NONE; ERR_SHORT_WRITE for a short write of a record, directory
+// or trailer; ERR_READ_FAILED for a block past the input's end; ERR_WRITE_FAILED for a failed
+// copy or close; ERR_BAD_DATA when the input lists more blocks than the trailer can take;
+// ERR_OPEN_FAILED when the input cannot be reopened; ERR_NO_MEMORY.
 shell::Status finish_morvane_group4_file(const std::string& input_path);
 
 }  // namespace g4export

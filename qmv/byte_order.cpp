@@ -1,6 +1,7 @@
 #include "qmv/byte_order.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -27,6 +28,9 @@ constexpr std::array<std::string_view, LAYOUT_KINDS> record_layouts = {
     "ssss(ddddddsssssss50c144c)",     // 14: 264 bytes
     "", "", "", "", "",               // 15..19
 };
+
+// The Group 4 export's kind 4: nine ImageRecord bodies, 1800 bytes.
+constexpr std::string_view group4_export_kind4_layout = "9(2d2ddssssssl144c)";
 
 constexpr int MAX_GROUP_DEPTH = 8;
 
@@ -126,22 +130,23 @@ double get_le_double(const std::uint8_t* p) { return std::bit_cast<double>(get_l
 
 void put_le_double(std::uint8_t* p, double v) { put_le64(p, std::bit_cast<std::uint64_t>(v)); }
 
-std::string_view record_layout(int kind) {
-  return has_layout_slot(kind) ? record_layouts[static_cast<std::size_t>(kind - FIRST_LAYOUT_KIND)]
-                               : std::string_view();
+std::string_view record_layout(int kind, LayoutTable table) {
+  if (!has_layout_slot(kind)) return std::string_view();
+  if (table == LayoutTable::group4_export && kind == 4) return group4_export_kind4_layout;
+  return record_layouts[static_cast<std::size_t>(kind - FIRST_LAYOUT_KIND)];
 }
 
-std::size_t record_layout_bytes(int kind) {
-  LayoutWalker measure{record_layout(kind)};
+std::size_t record_layout_bytes(int kind, LayoutTable table) {
+  LayoutWalker measure{record_layout(kind, table)};
   measure.walk_items(0, 0);
   return measure.cursor;
 }
 
-bool convert_record_order(std::span<std::uint8_t> record, std::uint16_t mark, int kind) {
+bool convert_record_order(std::span<std::uint8_t> record, std::uint16_t mark, int kind, LayoutTable table) {
   if (mark == HOST_BYTE_ORDER) return true;
   if (!has_layout_slot(kind)) return false;
-  if (record_layout_bytes(kind) > record.size()) return false;
-  LayoutWalker walker{record_layout(kind), record.data()};
+  if (record_layout_bytes(kind, table) > record.size()) return false;
+  LayoutWalker walker{record_layout(kind, table), record.data()};
   walker.walk_items(0, 0);
   return true;
 }

@@ -56,19 +56,24 @@ void put_le_double(std::uint8_t* p, double v);
 inline constexpr int FIRST_LAYOUT_KIND = -1;
 inline constexpr int LAYOUT_KINDS = 21;
 
+// Whose table of layouts: the Group 4 export holds kind 4 as nine ImageRecord bodies (1800
+// bytes) where the QMV programs hold four (800 bytes); every other kind is the same.
+enum class LayoutTable { standard, group4_export };
+
 // The layout string of `kind` ("" for kinds without one and for kinds outside -1..19).
 // Items: an optional decimal count, then c (1 byte, kept), s (2 bytes swapped), l (4 bytes
 // reversed), d (8 bytes reversed) or a parenthesised group of items.
-std::string_view record_layout(int kind);
+std::string_view record_layout(int kind, LayoutTable table = LayoutTable::standard);
 
 // The number of bytes the layout of `kind` walks over (0 for an empty layout).
-std::size_t record_layout_bytes(int kind);
+std::size_t record_layout_bytes(int kind, LayoutTable table = LayoutTable::standard);
 
 // Converts `record` in place between the order `mark` names and the host order; the same call
 // converts back. Returns true when done: always for the host mark (nothing changes); for
 // another mark false when `kind` has no layout slot (below -1, or 20 and above) or the layout
 // is longer than `record`, in which case nothing is changed. Callers turn false into
 // ERR_LAYOUT_REFUSED.
-bool convert_record_order(std::span<std::uint8_t> record, std::uint16_t mark, int kind);
+bool convert_record_order(std::span<std::uint8_t> record, std::uint16_t mark, int kind,
+                          LayoutTable table = LayoutTable::standard);
 
 }  // namespace qmv
