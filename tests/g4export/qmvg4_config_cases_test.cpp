@@ -1,0 +1,106 @@
+// End-to-end cases of qmvg4 that a menu never produces or that need a file the run cannot
+// delete: an output kind other than 4 and 9 in the program file, and erasing an input that
+// stays.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "g4export_fixture.h"
+#include "platform/endian.h"
+
+using namespace g4test;
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::write_file;
+using testing_support::write_text;
+
+namespace {
+
+class Qmvg4ConfigCases : public ::testing::Test {
+ protected:
+  // A fresh copy configured for Morvane Group 4 output through its first-start menu.
+  void SetUp() override {
+    program_ = testing_support::copy_program(testing_support::built_program("programs/qmvg4"), dir_.path());
+    RunOptions options;
+    options.cwd = dir_.path();
+    options.stdin_text = "\n\n1\n\n\n\n\n\n\n\n\n300\n";
+    ASSERT_EQ(testing_support::run_program(program_, {"nothing-to-find.xyz"}, options).signal, 0);
+  }
+  RunResult run(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.cwd = dir_.path();
+    return testing_support::run_program(program_, args, options);
+  }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+
+  // Stores `value` as the ConfigRecord's `input_format` (offset 4 of the record, whose file
+  // position is the last 32-bit word of the program file).
+  void store_input_format(std::int16_t value) {
+    Bytes program = read_file(program_);
+    const std::uint32_t record_at = platform::get_le32(&program[program.size() - 4]);
+    ASSERT_LT(record_at + 6u, program.size());
+    platform::put_le16(&program[record_at + 4], static_cast<std::uint16_t>(value));
+    write_file(program_, program);
+  }
+
+  testing_support::TempDir dir_;
+  std::string program_;
+};
+
+// Sets or clears the immutable flag of a file; false when the file system cannot.
+bool set_immutable(const std::string& path, bool on) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+TEST_F(Qmvg4ConfigCases, AnOutputKindOtherThanFourAndNineIsMorvaneGroupFourWithItsExtension) {
+  struct Case { std::int16_t kind; const char* output; };
+  const Case cases[] = {{9, "scan.gp4"}, {0, "scan.mg4"}, {7, "scan.mg4"}, {-1, "scan.mg4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    store_input_format(c.kind);
+    const Bitmap b = random_bitmap(120, 30, static_cast<unsigned>(c.kind + 10));
+    write_file(file("scan.qmv"), group4_oracle::qmv_file(b));
+    std::remove(file(c.output).c_str());
+    RunResult r = run({"scan"});
+    ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
+    const std::string converting = std::string("Converting scan.qmv to ./") + c.output + "\r\n";
+    EXPECT_NE(r.out.find(converting), std::string::npos) << r.out;
+    if (c.kind == 9) continue;  // CALS, as configured
+    MorvaneFile m = read_morvane(file(c.output));
+    ASSERT_EQ(m.strips.size(), 1u);
+    group4_oracle::Decoded d = group4_oracle::decode_group4(m.strips, m.width, m.lines, 512, 2);
+    EXPECT_TRUE(d.ok) << d.messages;
+    EXPECT_TRUE(d.image == b);
+  }
+}
+
+TEST_F(Qmvg4ConfigCases, ErasingKeepsTheQmdOfAnInputThatCannotBeDeleted) {
+  const Bitmap b = random_bitmap(64, 8, 41);
+  write_file(file("e.qmv"), group4_oracle::qmv_file(b));
+  write_text(file("e.qmd"), "(0 -1 5 7 0 0 (0.000000 0.000000) 1.000000 400.000000)\r\n");
+  if (!set_immutable(file("e.qmv"), true)) GTEST_SKIP() << "no immutable files here";
+  RunResult r = run({"-E", "e.qmv"});
+  const bool input_stayed = file_exists(file("e.qmv"));
+  set_immutable(file("e.qmv"), false);
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+  ASSERT_TRUE(input_stayed);
+  EXPECT_NE(r.err.find("Warning: Could not erase input file e.qmv\r\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(file_exists(file("e.qmd")));  // it goes only with its raster
+  EXPECT_TRUE(file_exists(file("e.mg4")));
+}
