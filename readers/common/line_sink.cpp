@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "platform/endian.h"
+#include "qmv/bitmap_runs.h"
 #include "qmv/bufio.h"
 #include "qmv/file_error.h"
 #include "qmv/word_file.h"
@@ -123,6 +125,17 @@ shell::Status LineSink::write_record(std::span<const std::uint16_t> big_endian_w
     status = qmv::qmv_add_run(slot_, platform::get_be16(bytes + 2 + 4 * k), platform::get_be16(bytes + 4 + 4 * k));
   qmv::qmv_end_line(slot_, false);
   return status == shell::ERR_NONE ? status : shell::ERR_WRITE_FAILED;
+}
+
+shell::Status LineSink::write_bitmap(std::span<const std::uint8_t> bitmap, int start_colour) {
+  if (bitmap.size() < (std::size_t{width_} + 7) / 8) return shell::ERR_BAD_DATA;
+  try {
+    bitmap_record_.resize(qmv::max_line_record_words(width_));
+  } catch (const std::bad_alloc&) {
+    return shell::ERR_NO_MEMORY;
+  }
+  const std::size_t words = qmv::bitmap_to_qmv_line(bitmap.data(), bitmap_record_.data(), width_, start_colour);
+  return write_record({bitmap_record_.data(), words});
 }
 
 shell::Status LineSink::finish() {

@@ -70,6 +70,12 @@ class LineSink {
   // qmv::bitmap_to_qmv_line makes them): the count word, then the pairs.
   shell::Status write_record(std::span<const std::uint16_t> big_endian_words);
 
+  // Writes the record of one bitmap line of the sink's width (pixel 0 in the top bit of the
+  // first byte), made by qmv::bitmap_to_qmv_line: pixels whose bit differs from
+  // `start_colour` are foreground. ERR_BAD_DATA when `bitmap` holds fewer bytes than the width
+  // needs; ERR_NO_MEMORY; the statuses of write_record.
+  shell::Status write_bitmap(std::span<const std::uint8_t> bitmap, int start_colour);
+
   std::uint32_t lines_written() const { return lines_written_; }
   std::uint16_t header_lines() const { return header_lines_; }
 
@@ -93,6 +99,7 @@ class LineSink {
   std::uint16_t width_ = 0;
   std::uint32_t lines_written_ = 0;
   std::vector<std::uint8_t> record_;
+  std::vector<std::uint16_t> bitmap_record_;  // words made by qmv::bitmap_to_qmv_line
 };
 
 // The start of every reader that writes through a buffered slot: opens the input for

@@ -4,7 +4,6 @@
 #include <new>
 #include <vector>
 
-#include "qmv/bitmap_runs.h"
 #include "readers/common/toolkit.h"
 #include "readers/datacopy/datacopy_line_decoder.h"
 #include "shell/messages.h"
@@ -121,11 +120,9 @@ shell::Status convert_datacopy_file(const std::string& input_path, std::string& 
   // up to 16 pixels beyond 8 x bytes per line.
   const auto stored_bytes = static_cast<std::size_t>(w.bytes_per_line);
   std::vector<std::uint8_t> bitmap, chunk;
-  std::vector<std::uint16_t> record;
   try {
     bitmap.assign(stored_bytes + 2, 0xFF);
     chunk.reserve(DATACOPY_MAX_CHUNK_LENGTH);
-    record.resize(qmv::max_line_record_words(width));
   } catch (const std::bad_alloc&) {
     return shell::ERR_NO_MEMORY;
   }
@@ -139,8 +136,7 @@ shell::Status convert_datacopy_file(const std::string& input_path, std::string& 
     } else if (shell::Status s = read_datacopy_line(input, line, chunk); s != shell::ERR_NONE) {
       return s;
     }
-    const std::size_t words = qmv::bitmap_to_qmv_line(bitmap.data(), record.data(), width, 1);
-    if (shell::Status s = sink.write_record({record.data(), words}); s != shell::ERR_NONE) return s;
+    if (shell::Status s = sink.write_bitmap(bitmap, 1); s != shell::ERR_NONE) return s;
   }
   common::ProgressMeter::show_done();
   return sink.finish();

@@ -4,7 +4,6 @@
 #include <new>
 #include <vector>
 
-#include "qmv/bitmap_runs.h"
 #include "readers/common/toolkit.h"
 
 namespace readers::eyestar {
@@ -79,9 +78,8 @@ void print_statistics(const EyestarHeader& header, const qmv::ImageRecord& image
 
 // The buffers of one file, allocated once.
 struct LineBuffers {
-  std::vector<std::uint8_t> data;     // one record's data and the zero fill behind it
-  std::vector<std::uint8_t> bitmap;   // a bitmap line, as wide as the image
-  std::vector<std::uint16_t> record;  // the record bitmap_to_qmv_line makes
+  std::vector<std::uint8_t> data;    // one record's data and the zero fill behind it
+  std::vector<std::uint8_t> bitmap;  // a bitmap line, as wide as the image
 };
 
 }  // namespace
@@ -104,7 +102,6 @@ shell::Status convert_eyestar_file(const std::string& input_path, std::string& o
   try {
     buffers.data.reserve(0xFFFF + EYESTAR_CODE_FILL);
     buffers.bitmap.resize((header.width + 7u) / 8u);
-    buffers.record.resize(qmv::max_line_record_words(header.width));
   } catch (const std::bad_alloc&) {
     return shell::ERR_NO_MEMORY;
   }
@@ -133,8 +130,7 @@ shell::Status convert_eyestar_file(const std::string& input_path, std::string& o
       // Pixels beyond a short bitmap are white; bytes beyond the width are not looked at.
       std::fill(buffers.bitmap.begin(), buffers.bitmap.end(), 0);
       std::copy_n(buffers.data.begin(), std::min<std::size_t>(length, buffers.bitmap.size()), buffers.bitmap.begin());
-      const std::size_t words = qmv::bitmap_to_qmv_line(buffers.bitmap.data(), buffers.record.data(), header.width, 0);
-      status = sink.write_record({buffers.record.data(), words});
+      status = sink.write_bitmap(buffers.bitmap, 0);
     }
     if (status != shell::ERR_NONE) return status;
   }

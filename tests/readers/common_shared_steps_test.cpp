@@ -76,6 +76,26 @@ TEST(Statistics, SizeAndResolutionLinesInEitherResolutionText) {
   EXPECT_EQ(capture.err(), "");
 }
 
+TEST(LineSinkBitmap, BitmapLinesBecomeRecordsInEitherPolarity) {
+  TempDir dir;
+  const std::string path = dir.file("out.qmv");
+  for (bool word_file : {false, true}) {
+    LineSink sink;
+    ASSERT_EQ(word_file ? sink.open_word_file(path) : sink.open_buffered(path, OpenReport::silent), shell::ERR_NONE);
+    ASSERT_EQ(sink.write_header(3, 12, LineCount::exact), shell::ERR_NONE);
+    const Bytes bitmap = {0xF0, 0x1F};                   // bits beyond column 11 are not pixels
+    EXPECT_EQ(sink.write_bitmap(bitmap, 0), shell::ERR_NONE);  // 1 bits: columns 0-3 and 11
+    EXPECT_EQ(sink.write_bitmap(bitmap, 1), shell::ERR_NONE);  // 0 bits: columns 4-10
+    EXPECT_EQ(sink.write_bitmap(Bytes{0xFF, 0xFF}, 1), shell::ERR_NONE);  // no foreground
+    EXPECT_EQ(sink.write_bitmap(Bytes{0xFF}, 0), shell::ERR_BAD_DATA) << "one byte for 12 pixels";
+    ASSERT_EQ(sink.finish(), shell::ERR_NONE);
+    EXPECT_EQ(testing_support::to_hex(testing_support::read_file(path)),
+              "00 03 00 0c 00 02 00 00 00 01 00 08 00 0c 00 01 00 01 00 08 00 00")
+        << word_file;
+    shell::clear_current_output();
+  }
+}
+
 TEST(LiteralPixels, LongCountsAreReadWholeAndClippedAtTheWidth) {
   TempDir dir;
   // 1500 literal bytes (more than the reading buffer holds), then one byte that is not theirs.
