@@ -1,6 +1,7 @@
 #include "conversion_check.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include "qmv/bufio.h"
+#include "qmv/qmv2_trailer.h"
+#include "qmv/side_files.h"
 #include "qmv/two_slot_reader.h"
 #include "qmv/word_file.h"
 #include "qmv_check.h"
@@ -55,7 +58,53 @@ std::string check_upgrade(const Bytes& before, const Bytes& after) {
   return {};
 }
 
+// The side files the driver may write after a successful conversion, each from a copy of the
+// raster: every writer must succeed, and the raster with its trailer must stay well-formed.
+std::string check_side_files(const std::string& raster_path, const qmv::ImageRecord& image) {
+  std::string faults;
+  const Bytes raster = read_all(raster_path);
+  const std::string copy = raster_path + ".side";
+  auto write_copy = [&] {
+    std::ofstream(copy, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(raster.data()), static_cast<std::streamsize>(raster.size()));
+  };
+  using Writer = shell::Status (*)(std::string&, const qmv::ImageRecord&);
+  const std::pair<const char*, Writer> writers[] = {{"QMV 2 trailer", qmv::append_qmv2_trailer},
+                                                    {".QMD file", qmv::write_qmd_file},
+                                                    {".QMX file", qmv::write_qmx_file},
+                                                    {".QH file", qmv::write_qh_file}};
+  for (const auto& [name, writer] : writers) {
+    write_copy();
+    std::string path = copy;
+    shell::Status status;
+    {
+      FpTraps traps;
+      status = writer(path, image);
+    }
+    if (status != shell::ERR_NONE) faults += std::string("the ") + name + " writer failed (" + std::to_string(status) + "); ";
+    if (writer == qmv::append_qmv2_trailer) {
+      const std::string fault = check_qmv(read_all(copy), QmvTail::trailer);
+      if (!fault.empty()) faults += "the raster with its trailer: " + fault + "; ";
+    }
+    std::error_code ec;
+    if (path != copy) fs::remove(path, ec);
+    fs::remove(copy, ec);
+  }
+  shell::clear_current_output();
+  return faults;
+}
+
 }  // namespace
+
+FpTraps::FpTraps() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+FpTraps::~FpTraps() {
+  fedisableexcept(FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 bool is_table_status(shell::Status status) {
   using namespace shell;
@@ -122,7 +171,11 @@ std::string call_and_check(const ConversionCall& call) {
   std::string output_path = call.output_path;
   const std::string original_output = call.output_path;
   shell::clear_current_output();
-  const shell::Status status = call.converter(call.input_path, output_path, image, call.flags);
+  shell::Status status;
+  {
+    FpTraps traps;
+    status = call.converter(call.input_path, output_path, image, call.flags);
+  }
   if (call.status) *call.status = status;
 
   std::string faults;
@@ -141,6 +194,7 @@ std::string call_and_check(const ConversionCall& call) {
         else if (shape.lines != image.lines || shape.width != image.width)
           fault("QMV header " + std::to_string(shape.lines) + " x " + std::to_string(shape.width) +
                 " but the ImageRecord says " + std::to_string(image.lines) + " x " + std::to_string(image.width));
+        else faults += check_side_files(original_output, image);
         break;
       }
       case OutputKind::upgrade: {

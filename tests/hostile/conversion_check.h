@@ -45,9 +45,20 @@ struct ConversionCall {
   shell::Status* status = nullptr;  // receives the converter's status when given
 };
 
-// Calls the converter and checks what it leaves. Empty when all is well, else the faults.
-// Afterwards the directory holds what it held before (outputs are removed).
+// Calls the converter (under FpTraps) and checks what it leaves; after a successful raster
+// conversion also runs every side-file writer of the driver on it. Empty when all is well,
+// else the faults. Afterwards the directory holds what it held before (outputs are removed).
 std::string call_and_check(const ConversionCall& call);
+
+// The floating-point traps the programs run with (invalid operation, division by zero and
+// overflow raise SIGFPE), held while the object lives.
+class FpTraps {
+ public:
+  FpTraps();
+  ~FpTraps();
+  FpTraps(const FpTraps&) = delete;
+  FpTraps& operator=(const FpTraps&) = delete;
+};
 
 // Faults in the program-wide slots and descriptors, against a count taken before.
 struct ResourceMark {

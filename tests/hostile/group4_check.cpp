@@ -18,11 +18,21 @@ constexpr int LINES_PER_STRIP = 512;
 // Decoding needs a byte per pixel; beyond this the structure alone is checked.
 constexpr std::uint64_t MAX_DECODED_PIXELS = 16u << 20;
 
-std::string decoded_fault(const group4_oracle::Decoded& decoded) {
-  return decoded.ok ? std::string() : "libtiff does not decode the Group 4 data: " + decoded.messages;
+// libtiff must decode the data, and to the pixels of the input when its records are sound.
+std::string decoded_fault(const group4_oracle::Decoded& decoded, const Bytes& input) {
+  if (!decoded.ok) return "libtiff does not decode the Group 4 data: " + decoded.messages;
+  const std::optional<QmvPixels> expected = qmv_pixels(input);
+  if (!expected) return {};
+  if (decoded.image.pixels.size() != expected->pixels.size()) return "the Group 4 image has another size";
+  for (std::size_t i = 0; i < expected->pixels.size(); ++i) {
+    if (decoded.image.pixels[i] != expected->pixels[i])
+      return "the Group 4 image differs from the input at line " + std::to_string(i / expected->width) +
+             ", column " + std::to_string(i % expected->width);
+  }
+  return {};
 }
 
-std::string check_morvane(const Bytes& file, std::uint16_t lines, std::uint16_t width) {
+std::string check_morvane(const Bytes& file, const Bytes& input, std::uint16_t lines, std::uint16_t width) {
   if (file.size() < 4 + TRAILER_BYTES) return "Morvane file too short";
   if (be16(file, 0) != lines || be16(file, 2) != width) return "Morvane header words differ from the input's";
   const std::string trailer_fault = check_qmv2_trailer(file, 4);
@@ -47,14 +57,14 @@ std::string check_morvane(const Bytes& file, std::uint16_t lines, std::uint16_t 
   }
   if (strips != (lines + LINES_PER_STRIP - 1u) / LINES_PER_STRIP) return std::to_string(strips) + " strips";
   if (std::uint64_t{lines} * width > MAX_DECODED_PIXELS) return {};
-  return decoded_fault(group4_oracle::decode_group4(data, width, lines, LINES_PER_STRIP, 2));
+  return decoded_fault(group4_oracle::decode_group4(data, width, lines, LINES_PER_STRIP, 2), input);
 }
 
-std::string check_cals(const Bytes& file, std::uint16_t lines, std::uint16_t width) {
+std::string check_cals(const Bytes& file, const Bytes& input, std::uint16_t lines, std::uint16_t width) {
   if (file.size() <= CALS_HEADER_BYTES) return "CALS file without data";
   if (std::uint64_t{lines} * width > MAX_DECODED_PIXELS) return {};
   const std::vector<Bytes> strip = {Bytes(file.begin() + CALS_HEADER_BYTES, file.end())};
-  return decoded_fault(group4_oracle::decode_group4(strip, width, lines, lines, 1));
+  return decoded_fault(group4_oracle::decode_group4(strip, width, lines, lines, 1), input);
 }
 
 }  // namespace
@@ -65,7 +75,7 @@ std::string check_group4_output(const std::string& input_path, const std::string
   const std::uint16_t lines = be16(input, 0), width = be16(input, 2);
   const Bytes output = read_bytes(output_path);
   const bool cals = output_path.size() > 4 && output_path.substr(output_path.size() - 4) == ".gp4";
-  return cals ? check_cals(output, lines, width) : check_morvane(output, lines, width);
+  return cals ? check_cals(output, input, lines, width) : check_morvane(output, input, lines, width);
 }
 
 }  // namespace hostile

@@ -2,7 +2,9 @@
 // export refuses what it cannot code with a status, and what it writes, libtiff decodes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "fixtures.h"
 #include "format_fixtures.h"
@@ -88,6 +90,36 @@ TEST(HostileGroup4ExportSideFiles, CorruptQmdFile) {
   EXPECT_EQ(side_file_variants("qmvg4-qmd", g4export::GROUP4_FORMAT_CALS, "sheet.qmd", qmd,
                                hostile::qmv_raster(12, 60), plan),
             "");
+}
+
+// A QMV 2 input whose stored ImageRecord holds every awkward double in each real field: the
+// export must take the record as it comes (the programs run with floating-point traps on).
+TEST(HostileGroup4ExportSideFiles, StoredRecordReals) {
+  const qmv::ImageRecord image = hostile::sample_image_record(12, 60);
+  const Bytes file = hostile::qmv2_file(12, 60, image);
+  const std::size_t record_at = hostile::qmv_raster(12, 60).size();
+  const double awkward[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), 0.0, -0.0, -1.0, 1e308, -1e308,
+                            std::numeric_limits<double>::denorm_min(), 1e-300};
+  hostile::VariantPlan none;
+  none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
+  for (std::int16_t format : {g4export::GROUP4_FORMAT_MORVANE, g4export::GROUP4_FORMAT_CALS}) {
+    for (std::size_t field = 0; field < 5; ++field) {  // x and y position, scale, density, reserved
+      for (double value : awkward) {
+        Bytes changed = file;
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int k = 0; k < 8; ++k) changed[record_at + 8 + 8 * field + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+        const std::string label = "field " + std::to_string(field) + " = " + std::to_string(value);
+        hostile::ConverterSpec spec = export_spec("qmvg4-reals", format);
+        EXPECT_EQ(hostile::run_file_variants(spec.name, spec.input_name, changed,
+                      [&](const std::string& path, bool) { return hostile::convert_and_check(spec, path, false); },
+                      none),
+                  "")
+            << label << (format == g4export::GROUP4_FORMAT_CALS ? " (CALS)" : " (Morvane)");
+      }
+    }
+  }
 }
 
 }  // namespace

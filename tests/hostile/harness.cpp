@@ -181,6 +181,7 @@ std::string run_in_child(const std::function<std::string()>& body, const Limits&
     const int sig = WTERMSIG(status);
     std::string what = sig == SIGALRM ? "exceeded the time bound of " + std::to_string(limits.seconds) + " s"
                        : sig == SIGXFSZ ? "wrote more than the file-size bound"
+                       : sig == SIGFPE  ? "a floating-point trap (the programs end such a run in their abort path)"
                                         : std::string("killed by signal ") + strsignal(sig);
     return what + log_tail(log_path);
   }

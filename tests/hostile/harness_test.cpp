@@ -42,6 +42,7 @@ shell::Status toy_converter(const std::string& input, std::string& output, qmv::
     case 'f': { int slot; qmv::bufio_open(input, qmv::BufioMode::read, slot); return shell::ERR_BAD_DATA; }
     case 'e': std::exit(3);
     case 'x': return shell::ERR_BAD_DATA;
+    case 'z': { volatile double zero = 0.0; image.density = 1.0 / zero; return shell::ERR_BAD_DATA; }
     default: return write_raster(output, in[0], in[1], false);
   }
 }
@@ -67,6 +68,7 @@ TEST(HostileHarness, CatchesEachFault) {
   EXPECT_NE(only_fixture('f').find("slot 0 left open"), std::string::npos);
   EXPECT_NE(only_fixture('e').find("exit status 3"), std::string::npos);
   EXPECT_NE(only_fixture('x').find("fixture itself does not convert"), std::string::npos);
+  EXPECT_NE(only_fixture('z').find("floating-point trap"), std::string::npos);
 }
 
 TEST(HostileHarness, VariantsAreDistinctAndCoverTheFile) {

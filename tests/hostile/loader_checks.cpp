@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "conversion_check.h"
 #include "platform/file.h"
 #include "qmv/qmv2_trailer.h"
 #include "qmv/read_image_record.h"
@@ -38,6 +39,7 @@ std::string read_qmv_file_every_way(const std::string& path) {
   file.close();
 
   qmv::ImageRecord record;
+  FpTraps traps;
   if (qmv::read_image_record(path, record) != shell::ERR_NONE) return "read_image_record failed";
   if (record.magic != 0 || record.version != 1) return "read_image_record did not set magic and version";
   return {};
@@ -57,6 +59,7 @@ bool catalogue_would_exit(const std::string& path, shell::CatalogEdition edition
 }
 
 std::string load_catalogue(const std::string&, shell::CatalogEdition edition, bool must_load) {
+  FpTraps traps;
   shell::init_catalog(edition);
   const shell::MessageFileOutcome outcome = shell::load_message_file();
   if (must_load && outcome != shell::MessageFileOutcome::loaded) return "the catalogue was refused";
@@ -83,6 +86,7 @@ bool trailer_would_exit(const std::string& path) {
 }
 
 std::string load_trailer(const std::string& path) {
+  FpTraps traps;
   shell::init_catalog(shell::CatalogEdition::standard);
   shell::ConfigRecord config;
   std::uint16_t flags = 0;

@@ -1,5 +1,6 @@
 #include "qmv_check.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -66,6 +67,28 @@ std::string check_qmv(std::span<const std::uint8_t> bytes, QmvTail tail, QmvShap
   if (tail == QmvTail::none)
     return std::to_string(bytes.size() - at) + " bytes behind the " + std::to_string(s.lines) + " records";
   return check_qmv2_trailer(bytes, at);
+}
+
+std::optional<QmvPixels> qmv_pixels(std::span<const std::uint8_t> bytes) {
+  QmvShape shape;
+  if (!check_qmv(bytes, QmvTail::trailer, &shape).empty() &&
+      !check_qmv(bytes.subspan(0, std::min(bytes.size(), shape.raster_bytes)), QmvTail::none).empty())
+    return std::nullopt;
+  if (std::size_t{shape.lines} * shape.width > (16u << 20)) return std::nullopt;  // too big to hold here
+  QmvPixels image;
+  image.lines = shape.lines;
+  image.width = shape.width;
+  image.pixels.assign(std::size_t{shape.lines} * shape.width, 0);
+  std::size_t at = 4;
+  for (std::size_t y = 0; y < shape.lines; ++y) {
+    const unsigned pairs = be16(bytes.data() + at);
+    at += 2;
+    for (unsigned k = 0; k < pairs; ++k, at += 4) {
+      const unsigned first = be16(bytes.data() + at), second = be16(bytes.data() + at + 2);
+      for (unsigned x = shape.width - second; x < shape.width - first; ++x) image.pixels[y * shape.width + x] = 1;
+    }
+  }
+  return image;
 }
 
 std::string check_qmv_file(const std::string& path, QmvTail tail, QmvShape* shape) {

@@ -1,6 +1,7 @@
 // Corrupt tiff files through their reader.
 #include "readers/tiff/tiff_convert.h"
 #include "reader_suite.h"
+#include "tiff_oracle.h"
 
 namespace {
 
@@ -10,6 +11,15 @@ hostile::VariantPlan plan() {
   return plan;
 }
 
-HOSTILE_READER_SUITE(HostileTiff, hostile::tiff_fixtures, readers::tiff::convert_tiff_file, "sheet.tif", plan());
+// The harness, and libtiff's pixels wherever libtiff reads a variant without complaint.
+class HostileTiff : public testing::TestWithParam<hostile::FormatFixture> {};
+
+TEST_P(HostileTiff, CorruptVariants) {
+  hostile::ConverterSpec spec("HostileTiff-" + GetParam().name, readers::tiff::convert_tiff_file, "sheet.tif");
+  spec.check_output = hostile::compare_with_libtiff;
+  EXPECT_EQ(hostile::run_converter_variants(spec, GetParam().bytes, plan()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, HostileTiff, testing::ValuesIn(hostile::tiff_fixtures()), hostile::fixture_name);
 
 }  // namespace
