@@ -1,6 +1,7 @@
 #include "g4export/cals_header.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -53,7 +54,9 @@ std::optional<shell::Status> stored_header(platform::File& input, std::uint16_t 
 
 std::int16_t get_cals_density_class(double density) {
   for (int bound : {200, 240, 300, 400, 600}) {
-    if (!(density > bound)) return static_cast<std::int16_t>(bound);
+    // A quiet comparison: a NaN density (from a damaged stored record) exceeds no bound and
+    // must not raise the invalid-operation trap the programs run with.
+    if (!std::isgreater(density, bound)) return static_cast<std::int16_t>(bound);
   }
   return 1200;
 }
