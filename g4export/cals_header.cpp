@@ -1,7 +1,7 @@
 #include "g4export/cals_header.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -53,10 +53,13 @@ std::optional<shell::Status> stored_header(platform::File& input, std::uint16_t 
 }  // namespace
 
 std::int16_t get_cals_density_class(double density) {
+  // A NaN (from a damaged stored record) exceeds no bound. It is told by its bits: comparing a
+  // signalling NaN would raise the invalid-operation trap the programs run with.
+  std::uint64_t bits;
+  std::memcpy(&bits, &density, sizeof bits);
+  if ((bits & 0x7FF0000000000000u) == 0x7FF0000000000000u && (bits & 0x000FFFFFFFFFFFFFu) != 0) return 200;
   for (int bound : {200, 240, 300, 400, 600}) {
-    // A quiet comparison: a NaN density (from a damaged stored record) exceeds no bound and
-    // must not raise the invalid-operation trap the programs run with.
-    if (!std::isgreater(density, bound)) return static_cast<std::int16_t>(bound);
+    if (!(density > bound)) return static_cast<std::int16_t>(bound);
   }
   return 1200;
 }

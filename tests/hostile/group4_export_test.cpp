@@ -98,7 +98,8 @@ TEST(HostileGroup4ExportSideFiles, StoredRecordReals) {
   const qmv::ImageRecord image = hostile::sample_image_record(12, 60);
   const Bytes file = hostile::qmv2_file(12, 60, image);
   const std::size_t record_at = hostile::qmv_raster(12, 60).size();
-  const double awkward[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+  const double awkward[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::signaling_NaN(),
+                            std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity(), 0.0, -0.0, -1.0, 1e308, -1e308,
                             std::numeric_limits<double>::denorm_min(), 1e-300};
   hostile::VariantPlan none;
