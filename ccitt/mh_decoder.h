@@ -4,12 +4,12 @@
 // Two entry points:
 // - convert_mh_image is the whole sequence for a reader whose image is Modified Huffman
 //   coded: it checks the layout against the input file, creates the QMV output through the
-//   word file, writes the two header words, decodes every strip, flushes and closes. The TIFF
-//   reader calls it with the foreground its PhotometricInterpretation gives; the GTX reader
-//   calls it with black as the foreground and its one strip (offset and length from its
-//   header), which this function checks against the file size like any other.
+//   word file, writes the two header words, decodes every strip, flushes and closes. The GTX
+//   reader calls it with black as the foreground and its one strip (offset and length from
+//   its header), which this function checks against the file size like any other.
 // - decode_mh_strips decodes into a line sink that the caller has opened and given its
-//   header words.
+//   header words. The TIFF reader uses it, with the foreground its PhotometricInterpretation
+//   gives, so that it can print its strip count once the output is created.
 //
 // Guarantees on bad data: reads stay inside each strip's bytes (a code that would need bits
 // beyond them is ERR_READ_FAILED); bits that form no code are ERR_BAD_CCITT_CODE; every code
