@@ -101,6 +101,8 @@ int scan_qmd_line(std::string_view text, ImageRecord& r) {
 }
 
 int read_qmd_file(const std::string& path, ImageRecord& record) {
+  // Only a regular file: opening a named pipe or a device of that name could wait for ever.
+  if (!platform::is_regular_file(path)) return -1;
   platform::File file = platform::File::open_read(path);
   if (!file.is_open()) return -1;
   std::string text(QMD_READ_LIMIT, '\0');

@@ -25,7 +25,8 @@ std::string format_qmd_line(const ImageRecord& record);
 int scan_qmd_line(std::string_view text, ImageRecord& record);
 
 // scan_qmd_line over the start of the file `path` (a .QMD line is short; at most the first
-// 64 KiB are read). Returns the count of fields stored, or -1 when the file cannot be read.
+// 64 KiB are read). Returns the count of fields stored, or -1 when the file cannot be read or
+// is not a regular file (a named pipe of that name is never opened).
 int read_qmd_file(const std::string& path, ImageRecord& record);
 
 }  // namespace qmv
