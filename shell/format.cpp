@@ -3,6 +3,8 @@
 // argument, and only then converted (numbers through snprintf with a format string built
 // from the checked conversion alone).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -124,6 +126,15 @@ std::string printf_directive(const Conversion& conv, std::string_view tail) {
   return directive;
 }
 
+// The value with a signalling NaN made quiet, by its bits: printing a signalling NaN (from a
+// damaged file) would raise the invalid-operation trap the programs run with.
+double quiet_nan(double v) {
+  auto bits = std::bit_cast<std::uint64_t>(v);
+  if ((bits & 0x7FF0000000000000u) == 0x7FF0000000000000u && (bits & 0x000FFFFFFFFFFFFFu) != 0)
+    bits |= 0x0008000000000000u;
+  return std::bit_cast<double>(bits);
+}
+
 template <typename Value>
 void append_printf(std::string& out, const std::string& directive, Value value) {
   const int size = std::snprintf(nullptr, 0, directive.c_str(), value);
@@ -184,7 +195,7 @@ void append_conversion(std::string& out, const Conversion& conv, const MsgArg& a
       break;
     }
     case Family::real:
-      append_printf(out, printf_directive(conv, std::string(1, conv.letter)), arg.real);
+      append_printf(out, printf_directive(conv, std::string(1, conv.letter)), quiet_nan(arg.real));
       break;
     default:
       break;
