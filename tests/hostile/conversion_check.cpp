@@ -167,7 +167,7 @@ std::string call_and_check(const ConversionCall& call) {
   const Bytes input_before = read_all(call.input_path);
   const ResourceMark resources = mark_resources();
 
-  qmv::ImageRecord image = default_image_record();
+  qmv::ImageRecord image = call.settings;
   std::string output_path = call.output_path;
   const std::string original_output = call.output_path;
   shell::clear_current_output();

@@ -40,6 +40,7 @@ struct ConversionCall {
   std::string input_path;
   std::string output_path;  // what the driver would pass (for qmvup, the input's name)
   std::uint16_t flags = 0;
+  qmv::ImageRecord settings = default_image_record();  // what the driver hands over
   // Optional extra check of a successful output (e.g. decoding Group 4 data); returns a fault.
   std::string (*check_output)(const std::string& input_path, const std::string& output_path) = nullptr;
   shell::Status* status = nullptr;  // receives the converter's status when given

@@ -285,6 +285,7 @@ std::string convert_and_check(const ConverterSpec& spec, const std::string& inpu
   call.input_path = input_path;
   call.output_path = spec.kind == OutputKind::upgrade ? input_path : dir + "/" + stem + spec.output_extension;
   call.flags = spec.flags;
+  call.settings = spec.settings;
   call.check_output = spec.check_output;
   shell::Status status = 0;
   call.status = &status;

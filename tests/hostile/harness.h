@@ -67,6 +67,7 @@ struct ConverterSpec {
   std::string (*check_output)(const std::string& input_path, const std::string& output_path) = nullptr;
   // Called in the child before the conversion (program-wide settings of the converter).
   std::function<void()> prepare;
+  qmv::ImageRecord settings = default_image_record();  // the record the driver hands over
 };
 
 // Runs the converter on the fixture itself (which must convert with status 0) and on every

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "fixtures.h"
 #include "harness.h"
@@ -103,6 +104,20 @@ TEST(HostileQmvFiles, QmdLinesThatNeverEnd) {
                                          none),
               "");
   }
+}
+
+// A .QMD line of an ImageRecord holding signalling NaNs, with the programs' floating-point
+// traps on: written as "nan", never the floating-point abort.
+TEST(HostileQmvFiles, QmdLineOfASignallingNan) {
+  const std::string fault = hostile::run_in_child([] {
+    hostile::FpTraps traps;
+    qmv::ImageRecord record = kImage;
+    record.x_position = record.y_position = record.scale = record.density =
+        std::numeric_limits<double>::signaling_NaN();
+    const std::string line = qmv::format_qmd_line(record);
+    return line.find("nan") == std::string::npos ? "no nan in \"" + line + "\"" : std::string();
+  });
+  EXPECT_EQ(fault, "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 #include "harness.h"
@@ -130,6 +131,22 @@ TEST(HostileShellFiles, ProgramTrailer) {
   };
   EXPECT_EQ(hostile::run_file_variants("program-trailer", "program", file, body, plan), "");
   EXPECT_EQ(hostile::run_file_variants("program-trailer-tail", "program", file, body, tail), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A signalling NaN (from a damaged program file or stored record) printed through the message
+// formatter, with the programs' floating-point traps on: "nan", never the floating-point abort.
+TEST(HostileShellFiles, SignallingNanPrintsWithoutATrap) {
+  const std::string fault = hostile::run_in_child([] {
+    hostile::FpTraps traps;
+    const double nan = std::numeric_limits<double>::signaling_NaN();
+    const std::string text = shell::format_text("%lf %g %10.3e %lg", {nan, -nan, nan, nan});
+    return text.find("nan") == std::string::npos ? "no nan in \"" + text + "\"" : std::string();
+  });
+  EXPECT_EQ(fault, "");
 }
 
 }  // namespace
