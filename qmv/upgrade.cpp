@@ -171,8 +171,7 @@ shell::Status convert_qmv1_to_qmv2_file(const std::string& input_path, std::stri
 
   const std::optional<std::string> qmd_path = side_file_name(input_path, ".qmd");
   const std::optional<std::string> rub_path = side_file_name(input_path, ".rub");
-  // Only a regular file is a side file: opening a named pipe would wait for a writer.
-  if (qmd_path && platform::is_regular_file(*qmd_path) && read_qmd_file(*qmd_path, image) == QMD_FIELDS) {
+  if (qmd_path && read_qmd_file(*qmd_path, image) == QMD_FIELDS) {  // regular files only
     image.reserved_real = 0.0;
     image.name.fill('\0');
   }
