@@ -1,6 +1,7 @@
 #include "shell/menu.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/console.h"
@@ -134,10 +135,17 @@ void ask_scale(ConfigRecord& c) {
       });
 }
 
+// "No density" is the value -1.0, told by its bits: a damaged program file may hold a
+// signalling NaN, which an ordinary comparison would turn into a floating-point trap.
+bool no_density(double density) {
+  const double none = -1.0;
+  return std::memcmp(&density, &none, sizeof density) == 0;
+}
+
 void ask_density(ConfigRecord& c) {
   // While no density is stored, an empty answer is as invalid as 0.
   ask([&] {
-        std::string shown = c.density == -1.0 ? std::string(message_text(121)) : format_text("%lg", {c.density});
+        std::string shown = no_density(c.density) ? std::string(message_text(121)) : format_text("%lg", {c.density});
         print_message(Stream::err, 120, {shown});
       },
       [&](const std::string& answer) {
@@ -146,7 +154,7 @@ void ask_density(ConfigRecord& c) {
         c.density = v;
         return true;
       },
-      c.density != -1.0);
+      !no_density(c.density));
 }
 
 void reset_unasked(ConfigRecord& c) {
