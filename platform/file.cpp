@@ -33,6 +33,17 @@ int open_with_retry(const std::string& path, int flags, unsigned mode) {
   }
 }
 
+// Opens a file to be written. A named pipe under that name is refused: opening it would wait
+// for a reader for ever.
+int open_output(const std::string& path, int flags, unsigned mode) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    errno = ENXIO;
+    return -1;
+  }
+  return open_with_retry(path, flags, mode);
+}
+
 File opened(int fd, int& error_out) {
   error_out = fd < 0 ? errno : 0;
   return File::adopt(fd, error_out);
@@ -74,12 +85,12 @@ File File::open_read_write(const std::string& path) {
 
 File File::create(const std::string& path) {
   int err = 0;
-  return opened(open_with_retry(path, O_WRONLY | O_CREAT | O_TRUNC, 0666), err);
+  return opened(open_output(path, O_WRONLY | O_CREAT | O_TRUNC, 0666), err);
 }
 
 File File::create_read_write(const std::string& path) {
   int err = 0;
-  return opened(open_with_retry(path, O_RDWR | O_CREAT | O_TRUNC, 0666), err);
+  return opened(open_output(path, O_RDWR | O_CREAT | O_TRUNC, 0666), err);
 }
 
 File File::create_exclusive(const std::string& path, unsigned mode) {

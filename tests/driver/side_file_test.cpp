@@ -90,3 +90,18 @@ TEST(SideFiles, ASideFileThatWouldBeTheInputIsSkipped) {
   EXPECT_EQ(read_text(prog.file("X.qmd")), "the user's file");
   EXPECT_FALSE(file_exists(prog.file("X.qmv")));
 }
+
+TEST(SideFiles, ANamedPipeUnderAnOutputNameIsRefusedNotWaitedOn) {
+  for (const char* name : {"scan.qmv", "scan.qmd"}) {
+    ProgramCopy prog;
+    configure(prog, "1");
+    write_text(prog.file("scan.vid"), "x");
+    ASSERT_EQ(::mkfifo(prog.file(name).c_str(), 0644), 0);
+    RunOptions bounded;
+    bounded.timeout_seconds = 10;
+    RunResult r = prog.run_steered("", {"scan.vid"}, bounded);
+    EXPECT_FALSE(r.timed_out) << name;
+    EXPECT_EQ(r.exit_status, 2) << name;  // the steered converter's open failure, or the side file's
+    EXPECT_TRUE(file_exists(prog.file("scan.vid"))) << name;
+  }
+}
