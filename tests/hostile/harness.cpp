@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/resource.h>
@@ -35,8 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Written by the child after the body returned, so an exit from inside it is told apart.
-constexpr char kDone[] = "\x01hostile-done\x01";
+// Written by the child after each body returned (with the body's number and its text), so an
+// exit from inside a body is told apart.
+constexpr char kDone[] = "\x01hostile-done ";
+// Variants run one after another in one child.
+constexpr std::size_t kBatchSize = 16;
 // Written by expect_exit before a call that must end the process, then the status.
 constexpr char kExpectExit[] = "\x01hostile-exit ";
 
@@ -122,12 +126,21 @@ std::string reproducer_dir(const std::string& suite) {
   return root + "/" + suite;
 }
 
-std::string run_in_child(const std::function<std::string()>& body, const Limits& limits, const std::string& log_path) {
+std::vector<std::optional<std::string>> run_batch_in_child(const std::vector<std::function<std::string()>>& bodies,
+                                                          const Limits& limits, const std::string& log_path) {
+  std::vector<std::optional<std::string>> results(bodies.size());
+  if (bodies.empty()) return results;
   int channel[2];
-  if (pipe2(channel, O_CLOEXEC) != 0) return "pipe failed";
+  if (pipe2(channel, O_CLOEXEC) != 0) {
+    results[0] = "pipe failed";
+    return results;
+  }
   std::fflush(nullptr);
   const pid_t pid = fork();
-  if (pid < 0) return "fork failed";
+  if (pid < 0) {
+    results[0] = "fork failed";
+    return results;
+  }
   if (pid == 0) {
     close(channel[0]);
     child_channel = channel[1];
@@ -144,17 +157,19 @@ std::string run_in_child(const std::function<std::string()>& body, const Limits&
     set_limit(RLIMIT_AS, limits.address_space);
 #endif
     signal(SIGALRM, SIG_DFL);
-    alarm(static_cast<unsigned>(limits.seconds));
-    std::string result;
-    try {
-      result = body();
-    } catch (const std::exception& e) {
-      result = std::string("exception: ") + e.what();
-    } catch (...) {
-      result = "unknown exception";
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      alarm(static_cast<unsigned>(limits.seconds));
+      std::string result;
+      try {
+        result = bodies[i]();
+      } catch (const std::exception& e) {
+        result = std::string("exception: ") + e.what();
+      } catch (...) {
+        result = "unknown exception";
+      }
+      const std::string record = kDone + std::to_string(i) + "\x02" + result + "\x03";
+      (void)!write(channel[1], record.data(), record.size());
     }
-    result += kDone;
-    (void)!write(channel[1], result.data(), result.size());
     _exit(0);
   }
   close(channel[1]);
@@ -169,29 +184,46 @@ std::string run_in_child(const std::function<std::string()>& body, const Limits&
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 
-  const std::size_t done = report.find(kDone);
-  const std::size_t expected = report.find(kExpectExit);
-  if (done == std::string::npos && expected != std::string::npos && WIFEXITED(status)) {
-    const int wanted = std::atoi(report.c_str() + expected + sizeof kExpectExit - 1);
-    if ((wanted & 0xFF) == WEXITSTATUS(status)) return {};
-    return "exit status " + std::to_string(WEXITSTATUS(status)) + " where " + std::to_string(wanted & 0xFF) +
-           " was expected" + log_tail(log_path);
+  // The records of the bodies that returned, in order; an expected exit leaves its marker.
+  std::size_t at = 0, finished = 0;
+  for (std::size_t found; (found = report.find(kDone, at)) != std::string::npos;) {
+    const std::size_t text = report.find('\x02', found) + 1;
+    const std::size_t stop = report.find('\x03', text);
+    if (stop == std::string::npos) break;
+    std::string fault = report.substr(text, stop - text);
+    for (std::size_t m; (m = fault.find(kExpectExit)) != std::string::npos;)
+      fault.erase(m, fault.find('\n', m) + 1 - m);  // the call returned, which is as good
+    results[finished++] = fault.empty() ? std::string() : fault + log_tail(log_path);
+    at = stop + 1;
   }
-  if (WIFSIGNALED(status)) {
+  if (finished == bodies.size()) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) results.back() = "the child did not end cleanly";
+    return results;
+  }
+  // The body that was running when the child ended.
+  const std::string rest = report.substr(at);
+  const std::size_t expected = rest.find(kExpectExit);
+  std::string& culprit = results[finished].emplace();
+  if (expected != std::string::npos && WIFEXITED(status)) {
+    const int wanted = std::atoi(rest.c_str() + expected + sizeof kExpectExit - 1);
+    if ((wanted & 0xFF) != WEXITSTATUS(status))
+      culprit = "exit status " + std::to_string(WEXITSTATUS(status)) + " where " + std::to_string(wanted & 0xFF) +
+                " was expected" + log_tail(log_path);
+  } else if (WIFSIGNALED(status)) {
     const int sig = WTERMSIG(status);
-    std::string what = sig == SIGALRM ? "exceeded the time bound of " + std::to_string(limits.seconds) + " s"
-                       : sig == SIGXFSZ ? "wrote more than the file-size bound"
-                       : sig == SIGFPE  ? "a floating-point trap (the programs end such a run in their abort path)"
-                                        : std::string("killed by signal ") + strsignal(sig);
-    return what + log_tail(log_path);
+    culprit = (sig == SIGALRM ? "exceeded the time bound of " + std::to_string(limits.seconds) + " s"
+               : sig == SIGXFSZ ? "wrote more than the file-size bound"
+               : sig == SIGFPE  ? "a floating-point trap (the programs end such a run in their abort path)"
+                                : std::string("killed by signal ") + strsignal(sig)) +
+              log_tail(log_path);
+  } else {
+    culprit = "ended inside the call with exit status " + std::to_string(WEXITSTATUS(status)) + log_tail(log_path);
   }
-  if (done == std::string::npos)
-    return "ended inside the call with exit status " + std::to_string(WEXITSTATUS(status)) + log_tail(log_path);
-  report.resize(done);
-  // An expected exit that did not come: the call returned, which is as good.
-  for (std::size_t at; (at = report.find(kExpectExit)) != std::string::npos;)
-    report.erase(at, report.find('\n', at) + 1 - at);
-  return report.empty() ? std::string() : report + log_tail(log_path);
+  return results;
+}
+
+std::string run_in_child(const std::function<std::string()>& body, const Limits& limits, const std::string& log_path) {
+  return run_batch_in_child({body}, limits, log_path).front().value_or("not run");
 }
 
 std::vector<Variant> make_variants(const Bytes& fixture, const VariantPlan& plan) {
@@ -248,25 +280,40 @@ std::string run_file_variants(const std::string& suite, const std::string& file_
 
   std::string failures;
   int failed = 0;
-  for (const Variant& variant : cases) {
-    const std::string dir = fresh_dir("hostile-" + file_label(suite));
-    if (dir.empty()) return "cannot make a temporary directory";
-    const std::string path = dir + "/" + file_name;
-    write_bytes(path, variant.bytes);
-    const std::string log = fresh_dir("hostile-log");
-    const bool is_fixture = &variant == &cases.front();
-    std::string fault = run_in_child([&] { return body(path, is_fixture); }, limits, log + "/child.log");
+  auto report = [&](const Variant& variant, const std::string& fault) {
+    if (++failed > 8) return;  // the first few tell the story; the count tells the rest
     std::error_code ec;
-    fs::remove_all(log, ec);
-    fs::remove_all(dir, ec);
-    if (fault.empty()) continue;
-    ++failed;
-    if (failed > 8) continue;  // the first few tell the story; the count tells the rest
     const std::string keep = reproducer_dir(suite);
     fs::create_directories(keep, ec);
     const std::string kept = keep + "/" + file_label(variant.label) + fs::path(file_name).extension().string();
     write_bytes(kept, variant.bytes);
     failures += suite + ", " + variant.label + " (" + kept + "): " + fault + "\n";
+  };
+
+  // Several variants share a child (forks are dear under the sanitizers); when one ends the
+  // child, the rest of its batch runs in the next.
+  std::size_t next = 0;
+  while (next < cases.size()) {
+    const std::size_t end = std::min(cases.size(), next + kBatchSize);
+    std::vector<std::string> dirs;
+    std::vector<std::function<std::string()>> bodies;
+    for (std::size_t i = next; i < end; ++i) {
+      const std::string dir = fresh_dir("hostile-" + file_label(suite));
+      if (dir.empty()) return "cannot make a temporary directory";
+      const std::string path = dir + "/" + file_name;
+      write_bytes(path, cases[i].bytes);
+      dirs.push_back(dir);
+      bodies.push_back([&body, path, is_fixture = i == 0] { return body(path, is_fixture); });
+    }
+    const std::string log = fresh_dir("hostile-log");
+    const std::vector<std::optional<std::string>> results = run_batch_in_child(bodies, limits, log + "/child.log");
+    std::error_code ec;
+    fs::remove_all(log, ec);
+    for (const std::string& dir : dirs) fs::remove_all(dir, ec);
+    std::size_t ran = 0;
+    for (std::size_t k = 0; k < results.size() && results[k]; ++k, ++ran)
+      if (!results[k]->empty()) report(cases[next + k], *results[k]);
+    next += std::max<std::size_t>(ran, 1);
   }
   if (failed > 8) failures += std::to_string(failed) + " of " + std::to_string(cases.size()) + " variants failed\n";
   return failures;

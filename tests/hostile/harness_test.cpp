@@ -68,7 +68,9 @@ TEST(HostileHarness, CatchesEachFault) {
   EXPECT_NE(only_fixture('f').find("slot 0 left open"), std::string::npos);
   EXPECT_NE(only_fixture('e').find("exit status 3"), std::string::npos);
   EXPECT_NE(only_fixture('x').find("fixture itself does not convert"), std::string::npos);
-  EXPECT_NE(only_fixture('z').find("floating-point trap"), std::string::npos);
+  // AddressSanitizer reports the trap itself (as an FPE) before the child ends.
+  const std::string trap = only_fixture('z');
+  EXPECT_TRUE(trap.find("floating-point trap") != std::string::npos || trap.find("FPE") != std::string::npos) << trap;
 }
 
 TEST(HostileHarness, VariantsAreDistinctAndCoverTheFile) {
