@@ -123,4 +123,26 @@ TEST(HostileGroup4ExportSideFiles, StoredRecordReals) {
   }
 }
 
+// The same awkward reals as settings handed over by the driver, for a QMV 1 input without a
+// .QMD file (whose settings are then the ones used).
+TEST(HostileGroup4ExportSideFiles, SettingsReals) {
+  const double awkward[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::signaling_NaN(),
+                            std::numeric_limits<double>::infinity(), 0.0, -1.0, 1e308};
+  double qmv::ImageRecord::*const fields[] = {&qmv::ImageRecord::x_position, &qmv::ImageRecord::y_position,
+                                              &qmv::ImageRecord::scale, &qmv::ImageRecord::density,
+                                              &qmv::ImageRecord::reserved_real};
+  hostile::VariantPlan none;
+  none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
+  for (std::int16_t format : {g4export::GROUP4_FORMAT_MORVANE, g4export::GROUP4_FORMAT_CALS}) {
+    for (std::size_t f = 0; f < std::size(fields); ++f) {
+      for (double value : awkward) {
+        hostile::ConverterSpec spec = export_spec("qmvg4-settings", format);
+        spec.settings.*fields[f] = value;
+        EXPECT_EQ(hostile::run_converter_variants(spec, hostile::qmv_raster(12, 60), none), "")
+            << "real field " << f << " = " << value << (format == g4export::GROUP4_FORMAT_CALS ? " (CALS)" : "");
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "fixtures.h"
 #include "format_fixtures.h"
@@ -73,6 +74,26 @@ TEST(HostileUpgradeSideFiles, CorruptQmdFile) {
   plan.extra_values = {'(', ')', ' ', '-', '9'};
   EXPECT_EQ(side_file_variants("qmvup-qmd", "sheet.qmd", hostile::qmd_file(hostile::sample_image_record(12, 60)), plan),
             "");
+}
+
+// Awkward reals in the settings the driver hands over, written into the appended ImageRecord.
+TEST(HostileUpgradeSideFiles, SettingsReals) {
+  const double awkward[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::signaling_NaN(),
+                            std::numeric_limits<double>::infinity(), 0.0, -1.0, 1e308};
+  double qmv::ImageRecord::*const fields[] = {&qmv::ImageRecord::x_position, &qmv::ImageRecord::y_position,
+                                              &qmv::ImageRecord::scale, &qmv::ImageRecord::density,
+                                              &qmv::ImageRecord::reserved_real};
+  hostile::VariantPlan none;
+  none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
+  for (std::size_t f = 0; f < std::size(fields); ++f) {
+    for (double value : awkward) {
+      hostile::ConverterSpec spec = upgrade_spec("qmvup-settings");
+      spec.companions.clear();
+      spec.settings.*fields[f] = value;
+      EXPECT_EQ(hostile::run_converter_variants(spec, hostile::qmv_raster(12, 60), none), "")
+          << "real field " << f << " = " << value;
+    }
+  }
 }
 
 }  // namespace
