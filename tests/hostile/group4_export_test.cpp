@@ -25,13 +25,13 @@ void prepare_export(std::int16_t format) {
   g4export::set_export_format(format);
 }
 
-hostile::ConverterSpec export_spec(const std::string& suite, std::int16_t format) {
-  hostile::ConverterSpec spec(suite, g4export::convert_qmv_to_group4_file, "sheet.qmv");
-  spec.kind = hostile::OutputKind::group4;
-  spec.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
-  spec.check_output = hostile::check_group4_output;
-  spec.prepare = [format] { prepare_export(format); };
-  return spec;
+hostile::ConverterJob export_job(const std::string& suite, std::int16_t format) {
+  hostile::ConverterJob job(suite, g4export::convert_qmv_to_group4_file, "sheet.qmv");
+  job.kind = hostile::OutputKind::group4;
+  job.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
+  job.check_output = hostile::check_group4_output;
+  job.prepare = [format] { prepare_export(format); };
+  return job;
 }
 
 hostile::VariantPlan qmv_plan() {
@@ -44,13 +44,13 @@ hostile::VariantPlan qmv_plan() {
 class HostileGroup4Export : public testing::TestWithParam<hostile::FormatFixture> {};
 
 TEST_P(HostileGroup4Export, MorvaneFromCorruptQmv) {
-  hostile::ConverterSpec spec = export_spec("qmvg4-morvane-" + GetParam().name, g4export::GROUP4_FORMAT_MORVANE);
-  EXPECT_EQ(hostile::run_converter_variants(spec, GetParam().bytes, qmv_plan()), "");
+  hostile::ConverterJob job = export_job("qmvg4-morvane-" + GetParam().name, g4export::GROUP4_FORMAT_MORVANE);
+  EXPECT_EQ(hostile::run_converter_variants(job, GetParam().bytes, qmv_plan()), "");
 }
 
 TEST_P(HostileGroup4Export, CalsFromCorruptQmv) {
-  hostile::ConverterSpec spec = export_spec("qmvg4-cals-" + GetParam().name, g4export::GROUP4_FORMAT_CALS);
-  EXPECT_EQ(hostile::run_converter_variants(spec, GetParam().bytes, qmv_plan()), "");
+  hostile::ConverterJob job = export_job("qmvg4-cals-" + GetParam().name, g4export::GROUP4_FORMAT_CALS);
+  EXPECT_EQ(hostile::run_converter_variants(job, GetParam().bytes, qmv_plan()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileGroup4Export, testing::ValuesIn(hostile::qmv_input_fixtures()),
@@ -59,11 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileGroup4Export, testing::ValuesIn(hostil
 // A side file varied beside a sound QMV input.
 std::string side_file_variants(const std::string& suite, std::int16_t format, const std::string& side_name,
                                const Bytes& side, const Bytes& input, hostile::VariantPlan plan) {
-  const hostile::ConverterSpec spec = export_spec(suite, format);
+  const hostile::ConverterJob job = export_job(suite, format);
   return hostile::run_file_variants(suite, side_name, side, [&](const std::string& path, bool is_fixture) {
     const std::string qmv_path = std::filesystem::path(path).replace_extension(".qmv").string();
     hostile::write_bytes(qmv_path, input);
-    return hostile::convert_and_check(spec, qmv_path, is_fixture);
+    return hostile::convert_and_check(job, qmv_path, is_fixture);
   }, plan);
 }
 
@@ -112,9 +112,9 @@ TEST(HostileGroup4ExportSideFiles, StoredRecordReals) {
         std::memcpy(&bits, &value, sizeof bits);
         for (int k = 0; k < 8; ++k) changed[record_at + 8 + 8 * field + k] = static_cast<std::uint8_t>(bits >> (8 * k));
         const std::string label = "field " + std::to_string(field) + " = " + std::to_string(value);
-        hostile::ConverterSpec spec = export_spec("qmvg4-reals", format);
-        EXPECT_EQ(hostile::run_file_variants(spec.name, spec.input_name, changed,
-                      [&](const std::string& path, bool) { return hostile::convert_and_check(spec, path, false); },
+        hostile::ConverterJob job = export_job("qmvg4-reals", format);
+        EXPECT_EQ(hostile::run_file_variants(job.name, job.input_name, changed,
+                      [&](const std::string& path, bool) { return hostile::convert_and_check(job, path, false); },
                       none),
                   "")
             << label << (format == g4export::GROUP4_FORMAT_CALS ? " (CALS)" : " (Morvane)");
@@ -136,9 +136,9 @@ TEST(HostileGroup4ExportSideFiles, SettingsReals) {
   for (std::int16_t format : {g4export::GROUP4_FORMAT_MORVANE, g4export::GROUP4_FORMAT_CALS}) {
     for (std::size_t f = 0; f < std::size(fields); ++f) {
       for (double value : awkward) {
-        hostile::ConverterSpec spec = export_spec("qmvg4-settings", format);
-        spec.settings.*fields[f] = value;
-        EXPECT_EQ(hostile::run_converter_variants(spec, hostile::qmv_raster(12, 60), none), "")
+        hostile::ConverterJob job = export_job("qmvg4-settings", format);
+        job.settings.*fields[f] = value;
+        EXPECT_EQ(hostile::run_converter_variants(job, hostile::qmv_raster(12, 60), none), "")
             << "real field " << f << " = " << value << (format == g4export::GROUP4_FORMAT_CALS ? " (CALS)" : "");
       }
     }

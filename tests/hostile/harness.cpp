@@ -319,21 +319,21 @@ std::string run_file_variants(const std::string& suite, const std::string& file_
   return failures;
 }
 
-std::string convert_and_check(const ConverterSpec& spec, const std::string& input_path, bool is_fixture) {
+std::string convert_and_check(const ConverterJob& job, const std::string& input_path, bool is_fixture) {
   const std::string dir = fs::path(input_path).parent_path().string();
   const std::string stem = fs::path(input_path).stem().string();
-  for (const auto& [name, bytes] : spec.companions)
+  for (const auto& [name, bytes] : job.companions)
     if (!fs::exists(dir + "/" + name)) write_bytes(dir + "/" + name, bytes);
-  if (spec.prepare) spec.prepare();
+  if (job.prepare) job.prepare();
   ConversionCall call;
-  call.converter = spec.converter;
-  call.kind = spec.kind;
+  call.converter = job.converter;
+  call.kind = job.kind;
   call.dir = dir;
   call.input_path = input_path;
-  call.output_path = spec.kind == OutputKind::upgrade ? input_path : dir + "/" + stem + spec.output_extension;
-  call.flags = spec.flags;
-  call.settings = spec.settings;
-  call.check_output = spec.check_output;
+  call.output_path = job.kind == OutputKind::upgrade ? input_path : dir + "/" + stem + job.output_extension;
+  call.flags = job.flags;
+  call.settings = job.settings;
+  call.check_output = job.check_output;
   shell::Status status = 0;
   call.status = &status;
   const long rss_before = peak_rss_kib();
@@ -346,10 +346,10 @@ std::string convert_and_check(const ConverterSpec& spec, const std::string& inpu
   return fault;
 }
 
-std::string run_converter_variants(const ConverterSpec& spec, const Bytes& fixture, const VariantPlan& plan,
+std::string run_converter_variants(const ConverterJob& job, const Bytes& fixture, const VariantPlan& plan,
                                    const Limits& limits) {
-  return run_file_variants(spec.name, spec.input_name, fixture, [&](const std::string& path, bool is_fixture) {
-    return convert_and_check(spec, path, is_fixture);
+  return run_file_variants(job.name, job.input_name, fixture, [&](const std::string& path, bool is_fixture) {
+    return convert_and_check(job, path, is_fixture);
   }, plan, limits);
 }
 

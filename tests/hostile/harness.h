@@ -5,8 +5,8 @@
 // no fault. Failing variants are kept as reproducers.
 //
 // Typical use in a suite:
-//   hostile::ConverterSpec spec{"vidar", convert_vidar_file, "sheet.rle"};
-//   EXPECT_EQ(hostile::run_converter_variants(spec, fixture), "");
+//   hostile::ConverterJob job{"vidar", convert_vidar_file, "sheet.rle"};
+//   EXPECT_EQ(hostile::run_converter_variants(job, fixture), "");
 #pragma once
 
 #include <cstdint>
@@ -52,8 +52,8 @@ struct VariantPlan {
 // The variants of `fixture` (distinct from it and from each other).
 std::vector<Variant> make_variants(const Bytes& fixture, const VariantPlan& plan = {});
 
-struct ConverterSpec {
-  ConverterSpec(std::string suite, shell::Converter function, std::string input)
+struct ConverterJob {
+  ConverterJob(std::string suite, shell::Converter function, std::string input)
       : name(std::move(suite)), converter(function), input_name(std::move(input)) {}
 
   std::string name;                  // names the suite's reproducer directory
@@ -70,16 +70,19 @@ struct ConverterSpec {
   qmv::ImageRecord settings = default_image_record();  // the record the driver hands over
 };
 
+// The name the first reader suites took the harness with.
+using ConverterSpec = ConverterJob;
+
 // Runs the converter on the fixture itself (which must convert with status 0) and on every
 // variant. Empty when all pass; else one line per failing variant with its reproducer path.
-std::string run_converter_variants(const ConverterSpec& spec, const Bytes& fixture,
+std::string run_converter_variants(const ConverterJob& job, const Bytes& fixture,
                                    const VariantPlan& plan = {}, const Limits& limits = {});
 
 // The body of run_converter_variants for one input already written: writes the companions
 // next to it, prepares, converts and checks (and, for the fixture, wants status 0), and wants
 // the conversion to take no more than 256 MiB of memory. Also for suites that vary a side
 // file instead of the input.
-std::string convert_and_check(const ConverterSpec& spec, const std::string& input_path, bool is_fixture);
+std::string convert_and_check(const ConverterJob& job, const std::string& input_path, bool is_fixture);
 
 // Runs `body(path, is_fixture)` in a child for the fixture and for every variant, each written
 // to a file named `file_name` in a fresh directory: for loaders that are not converters, whose

@@ -48,12 +48,12 @@ shell::Status toy_converter(const std::string& input, std::string& output, qmv::
 }
 
 std::string only_fixture(char fault) {
-  hostile::ConverterSpec spec{"toy", toy_converter, "toy.dat"};
+  hostile::ConverterJob job{"toy", toy_converter, "toy.dat"};
   hostile::VariantPlan none;
   none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
   hostile::Limits limits;
   limits.seconds = 2;
-  return hostile::run_converter_variants(spec, Bytes{3, 20, static_cast<std::uint8_t>(fault)}, none, limits);
+  return hostile::run_converter_variants(job, Bytes{3, 20, static_cast<std::uint8_t>(fault)}, none, limits);
 }
 
 TEST(HostileHarness, AGoodConverterPasses) { EXPECT_EQ(only_fixture('.'), ""); }

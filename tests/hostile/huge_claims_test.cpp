@@ -37,11 +37,11 @@ TEST_P(HostileHugeClaims, StayBounded) {
   only_the_file.all_prefixes_below = only_the_file.sampled_prefixes = 0;
   only_the_file.dense_bytes = only_the_file.sampled_bytes = only_the_file.sampled_bits = 0;
   for (const hostile::FormatFixture& file : files) {
-    hostile::ConverterSpec spec(std::string("huge-") + GetParam().name + "-" + file.name, GetParam().converter,
+    hostile::ConverterJob job(std::string("huge-") + GetParam().name + "-" + file.name, GetParam().converter,
                                 "sheet.dat");
     // The claim itself is the variant: it need not convert.
-    const std::string faults = hostile::run_file_variants(spec.name, spec.input_name, file.bytes,
-        [&](const std::string& path, bool) { return hostile::convert_and_check(spec, path, false); },
+    const std::string faults = hostile::run_file_variants(job.name, job.input_name, file.bytes,
+        [&](const std::string& path, bool) { return hostile::convert_and_check(job, path, false); },
         only_the_file, limits);
     EXPECT_EQ(faults, "") << file.name;
   }

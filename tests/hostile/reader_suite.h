@@ -23,8 +23,8 @@ inline std::string fixture_name(const testing::TestParamInfo<FormatFixture>& inf
 inline std::string run_reader_fixture(const std::string& suite, shell::Converter converter,
                                       const std::string& input_name, const FormatFixture& fixture,
                                       VariantPlan plan = {}) {
-  ConverterSpec spec(suite + "-" + fixture.name, converter, input_name);
-  return run_converter_variants(spec, fixture.bytes, plan);
+  ConverterJob job(suite + "-" + fixture.name, converter, input_name);
+  return run_converter_variants(job, fixture.bytes, plan);
 }
 
 }  // namespace hostile

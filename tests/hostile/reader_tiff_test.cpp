@@ -15,9 +15,9 @@ hostile::VariantPlan plan() {
 class HostileTiff : public testing::TestWithParam<hostile::FormatFixture> {};
 
 TEST_P(HostileTiff, CorruptVariants) {
-  hostile::ConverterSpec spec("HostileTiff-" + GetParam().name, readers::tiff::convert_tiff_file, "sheet.tif");
-  spec.check_output = hostile::compare_with_libtiff;
-  EXPECT_EQ(hostile::run_converter_variants(spec, GetParam().bytes, plan()), "");
+  hostile::ConverterJob job("HostileTiff-" + GetParam().name, readers::tiff::convert_tiff_file, "sheet.tif");
+  job.check_output = hostile::compare_with_libtiff;
+  EXPECT_EQ(hostile::run_converter_variants(job, GetParam().bytes, plan()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileTiff, testing::ValuesIn(hostile::tiff_fixtures()), hostile::fixture_name);

@@ -42,9 +42,9 @@ TEST_P(HostileSettings, AwkwardRealsInTheImageRecord) {
   none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
   for (std::size_t f = 0; f < std::size(fields); ++f) {
     for (double value : awkward) {
-      hostile::ConverterSpec spec(std::string("settings-") + GetParam().name, GetParam().converter, "sheet.dat");
-      spec.settings.*fields[f] = value;
-      EXPECT_EQ(hostile::run_converter_variants(spec, fixture.bytes, none), "")
+      hostile::ConverterJob job(std::string("settings-") + GetParam().name, GetParam().converter, "sheet.dat");
+      job.settings.*fields[f] = value;
+      EXPECT_EQ(hostile::run_converter_variants(job, fixture.bytes, none), "")
           << "real field " << f << " = " << value;
     }
   }

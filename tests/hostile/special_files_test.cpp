@@ -17,49 +17,49 @@ namespace {
 using hostile::Bytes;
 
 // The converter on a sound QMV 1 input with a pipe named `pipe_name` beside it.
-std::string with_pipe(hostile::ConverterSpec spec, const std::string& pipe_name) {
+std::string with_pipe(hostile::ConverterJob job, const std::string& pipe_name) {
   hostile::Limits limits;
   limits.seconds = 5;
   hostile::VariantPlan none;
   none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
-  return hostile::run_file_variants(spec.name, spec.input_name, hostile::qmv_raster(6, 40),
+  return hostile::run_file_variants(job.name, job.input_name, hostile::qmv_raster(6, 40),
       [&](const std::string& path, bool) -> std::string {
         const std::string pipe = std::filesystem::path(path).parent_path().string() + "/" + pipe_name;
         if (mkfifo(pipe.c_str(), 0600) != 0) return "mkfifo failed";
-        std::string fault = hostile::convert_and_check(spec, path, false);
+        std::string fault = hostile::convert_and_check(job, path, false);
         std::filesystem::remove(pipe);
         return fault;
       },
       none, limits);
 }
 
-hostile::ConverterSpec export_spec(std::int16_t format) {
-  hostile::ConverterSpec spec("pipes-qmvg4", g4export::convert_qmv_to_group4_file, "sheet.qmv");
-  spec.kind = hostile::OutputKind::group4;
-  spec.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
-  spec.prepare = [format] {
+hostile::ConverterJob export_job(std::int16_t format) {
+  hostile::ConverterJob job("pipes-qmvg4", g4export::convert_qmv_to_group4_file, "sheet.qmv");
+  job.kind = hostile::OutputKind::group4;
+  job.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
+  job.prepare = [format] {
     shell::init_catalog(shell::CatalogEdition::group4);
     g4export::group4_export_state().keep_mirror = false;
     g4export::set_export_format(format);
   };
-  return spec;
+  return job;
 }
 
-hostile::ConverterSpec upgrade_spec() {
-  hostile::ConverterSpec spec("pipes-qmvup", qmv::convert_qmv1_to_qmv2_file, "sheet.qmv");
-  spec.kind = hostile::OutputKind::upgrade;
-  return spec;
+hostile::ConverterJob upgrade_job() {
+  hostile::ConverterJob job("pipes-qmvup", qmv::convert_qmv1_to_qmv2_file, "sheet.qmv");
+  job.kind = hostile::OutputKind::upgrade;
+  return job;
 }
 
 TEST(HostileSpecialFiles, PipesBesideTheGroup4ExportsInput) {
   for (const char* name : {"sheet.qmd", "sheet.moo"}) {
-    EXPECT_EQ(with_pipe(export_spec(g4export::GROUP4_FORMAT_CALS), name), "") << name;
-    EXPECT_EQ(with_pipe(export_spec(g4export::GROUP4_FORMAT_MORVANE), name), "") << name;
+    EXPECT_EQ(with_pipe(export_job(g4export::GROUP4_FORMAT_CALS), name), "") << name;
+    EXPECT_EQ(with_pipe(export_job(g4export::GROUP4_FORMAT_MORVANE), name), "") << name;
   }
 }
 
 TEST(HostileSpecialFiles, PipesBesideTheUpgradesInput) {
-  for (const char* name : {"sheet.qmd", "sheet.rub"}) EXPECT_EQ(with_pipe(upgrade_spec(), name), "") << name;
+  for (const char* name : {"sheet.qmd", "sheet.rub"}) EXPECT_EQ(with_pipe(upgrade_job(), name), "") << name;
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end(
 
 const char kRub[] = "1.5 2.5 3.5 4.5\n-1 -2 -3 -4\n1e3 2e-3 0 7\n";
 
-hostile::ConverterSpec upgrade_spec(const std::string& suite) {
-  hostile::ConverterSpec spec(suite, qmv::convert_qmv1_to_qmv2_file, "sheet.qmv");
-  spec.kind = hostile::OutputKind::upgrade;
-  spec.companions = {{"sheet.rub", text_bytes(kRub)}, {"sheet.qmd", hostile::qmd_file(hostile::sample_image_record(12, 60))}};
-  return spec;
+hostile::ConverterJob upgrade_job(const std::string& suite) {
+  hostile::ConverterJob job(suite, qmv::convert_qmv1_to_qmv2_file, "sheet.qmv");
+  job.kind = hostile::OutputKind::upgrade;
+  job.companions = {{"sheet.rub", text_bytes(kRub)}, {"sheet.qmd", hostile::qmd_file(hostile::sample_image_record(12, 60))}};
+  return job;
 }
 
 class HostileUpgrade : public testing::TestWithParam<hostile::FormatFixture> {};
@@ -32,7 +32,7 @@ TEST_P(HostileUpgrade, CorruptQmvFile) {
   hostile::VariantPlan plan;
   plan.dense_bytes = 16;
   plan.sampled_bytes = 48;
-  EXPECT_EQ(hostile::run_converter_variants(upgrade_spec("qmvup-" + GetParam().name), GetParam().bytes, plan), "");
+  EXPECT_EQ(hostile::run_converter_variants(upgrade_job("qmvup-" + GetParam().name), GetParam().bytes, plan), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileUpgrade, testing::ValuesIn(hostile::qmv_input_fixtures()),
@@ -41,12 +41,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileUpgrade, testing::ValuesIn(hostile::qm
 // `converts`: whether the side file as given must upgrade the input.
 std::string side_file_variants(const std::string& suite, const std::string& side_name, const Bytes& side,
                                hostile::VariantPlan plan, bool converts = true) {
-  const hostile::ConverterSpec spec = upgrade_spec(suite);
+  const hostile::ConverterJob job = upgrade_job(suite);
   const Bytes input = hostile::qmv_raster(12, 60);
   return hostile::run_file_variants(suite, side_name, side, [&](const std::string& path, bool is_fixture) {
     const std::string qmv_path = std::filesystem::path(path).replace_extension(".qmv").string();
     hostile::write_bytes(qmv_path, input);
-    return hostile::convert_and_check(spec, qmv_path, is_fixture && converts);
+    return hostile::convert_and_check(job, qmv_path, is_fixture && converts);
   }, plan);
 }
 
@@ -87,10 +87,10 @@ TEST(HostileUpgradeSideFiles, SettingsReals) {
   none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
   for (std::size_t f = 0; f < std::size(fields); ++f) {
     for (double value : awkward) {
-      hostile::ConverterSpec spec = upgrade_spec("qmvup-settings");
-      spec.companions.clear();
-      spec.settings.*fields[f] = value;
-      EXPECT_EQ(hostile::run_converter_variants(spec, hostile::qmv_raster(12, 60), none), "")
+      hostile::ConverterJob job = upgrade_job("qmvup-settings");
+      job.companions.clear();
+      job.settings.*fields[f] = value;
+      EXPECT_EQ(hostile::run_converter_variants(job, hostile::qmv_raster(12, 60), none), "")
           << "real field " << f << " = " << value;
     }
   }
