@@ -6,7 +6,7 @@
 #include "program_fixture.h"
 
 using driver_test::MenuAnswers;
-using driver_test::ProgramCopy;
+using driver_test::SteeredProgram;
 using testing_support::file_exists;
 using testing_support::read_text;
 using testing_support::RunOptions;
@@ -41,7 +41,7 @@ class Driver : public ::testing::Test {
     return at == std::string::npos ? "" : r.out.substr(at, r.out.find('\n', at) - at);
   }
 
-  ProgramCopy prog_;
+  SteeredProgram prog_;
 };
 
 }  // namespace
@@ -135,7 +135,7 @@ TEST_F(Driver, ABareNameTriesTheCandidateExtensionsInOrder) {
       {{"scan", "scan.vid"}, "in=scan "},  // the name itself matches first
   };
   for (const auto& c : cases) {
-    ProgramCopy prog;
+    SteeredProgram prog;
     ASSERT_EQ(prog.configure().exit_status, 2);
     for (const auto& f : c.files) write_text(prog.file(f), "x");
     RunResult r = prog.run_steered("", {"scan"});
@@ -273,7 +273,7 @@ TEST_F(Driver, MenuRunsOnceForEverySwitchC) {
 }
 
 TEST(DriverFirstStart, SwitchCDoesNotRunTheMenuAgain) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   RunOptions options;
   options.stdin_text = "\n" + MenuAnswers{}.text() + MenuAnswers{}.text();
   RunResult r = prog.run({"-C", "x.xyz"}, options);
@@ -310,7 +310,7 @@ TEST_F(Driver, AnInterruptBetweenFilesDeletesNothing) {
 }
 
 TEST(DriverEarlierEdition, DeletesThroughTheSameNameRule) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   ASSERT_EQ(prog.configure().exit_status, 2);
   write_text(prog.file("scan.vid"), "x");
   RunResult failed = prog.run_steered("edition=earlier,create,status=-45", {"scan.vid"});
@@ -323,7 +323,7 @@ TEST(DriverEarlierEdition, DeletesThroughTheSameNameRule) {
 }
 
 TEST(DriverUpgradeEdition, WorksInPlaceAndDeletesOnlyTheQmdAfterSuccess) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   ASSERT_EQ(prog.configure({}, "edition=upgrade").exit_status, 2);
   ASSERT_EQ(::mkdir(prog.file("maps").c_str(), 0755), 0);
   write_text(prog.file("maps/scan.qmv"), "raster");
@@ -352,7 +352,7 @@ TEST(DriverUpgradeEdition, WorksInPlaceAndDeletesOnlyTheQmdAfterSuccess) {
 }
 
 TEST(DriverUpgradeEdition, AnInputNamedLikeItsOwnQmdIsKept) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   ASSERT_EQ(prog.configure({}, "edition=upgrade").exit_status, 2);
   ASSERT_EQ(::mkdir(prog.file("maps").c_str(), 0755), 0);
   write_text(prog.file("maps/scan.qmd"), "raster");
@@ -361,7 +361,7 @@ TEST(DriverUpgradeEdition, AnInputNamedLikeItsOwnQmdIsKept) {
 }
 
 TEST(DriverGroup4Edition, NamesTheOutputByKindAndErasesTheQmdWithItsInput) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   ASSERT_EQ(prog.configure({}, "edition=group4").exit_status, 2);
   write_text(prog.file("scan.qmv"), "raster");
   write_text(prog.file("scan.qmd"), "settings");

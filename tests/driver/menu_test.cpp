@@ -1,34 +1,23 @@
 // The configuration menu on a copy of the steered program: the default screen, the question
 // pattern, each class of invalid answer, and the replacement catalogue step.
 #include <gtest/gtest.h>
-
-#include "platform/endian.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "program_fixture.h"
 #include "shell/catalog.h"
 #include "shell/trailer.h"
+#include "stored_config.h"
 
 using driver_test::MenuAnswers;
-using driver_test::ProgramCopy;
+using driver_test::SteeredProgram;
 using testing_support::Bytes;
 using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
+using testing_support::stored_config;
 
 namespace {
-
-shell::ConfigRecord stored_record(const ProgramCopy& prog) {
-  Bytes program = read_file(prog.path());
-  return shell::decode_config_record(&program[platform::get_le32(&program[program.size() - 4])]);
-}
-
-RunResult first_start(const ProgramCopy& prog, const std::string& answers) {
-  RunOptions options;
-  options.stdin_text = "\n" + answers;
-  return prog.run({"x.xyz"}, options);
-}
 
 std::string menu_screen_of(const RunResult& r) {
   const std::string start = "Morvane Conversion Utility Configuration Menu";
@@ -62,8 +51,8 @@ std::vector<std::string> builtin_texts() {
 }  // namespace
 
 TEST(Menu, TheFirstStartShowsTheDefaults) {
-  ProgramCopy prog;
-  RunResult r = first_start(prog, MenuAnswers{}.text());
+  SteeredProgram prog;
+  RunResult r = prog.first_start(MenuAnswers{}.text());
   EXPECT_EQ(menu_screen_of(r),
             "Morvane Conversion Utility Configuration Menu\r\n\r\n"
             "Please enter desired defaults for the following:\r\n"
@@ -76,7 +65,7 @@ TEST(Menu, TheFirstStartShowsTheDefaults) {
             "\r\nSkip Factor <-1>: Speckle Limit <0>: Image Rotation (in degrees) <0>: "
             "Image Mode (0=Off, 1=On) <1>: Image Color <7>: Image X Position <0.000000>: "
             "Image Y Position <0.000000>: Image Scale <1.000000>: Image Density (dpi) <No Default>: ");
-  shell::ConfigRecord c = stored_record(prog);
+  shell::ConfigRecord c = stored_config(prog.path());
   EXPECT_EQ(c.output_format, 3);
   EXPECT_EQ(c.image_mode, 5);
   EXPECT_EQ(c.density, 300.0);
@@ -120,8 +109,8 @@ TEST(Menu, InvalidAnswersAreAskedAgain) {
     } else {
       *field = c.invalid_answer + "\n";
     }
-    ProgramCopy prog;
-    RunResult r = first_start(prog, answers.text());
+    SteeredProgram prog;
+    RunResult r = prog.first_start(answers.text());
     EXPECT_NE(r.err.find(c.prompt + "Invalid option\r\n" + c.prompt), std::string::npos) << q << " " << c.invalid_answer;
     EXPECT_EQ(r.exit_status, 2) << q;
   }
@@ -130,13 +119,13 @@ TEST(Menu, InvalidAnswersAreAskedAgain) {
 TEST(Menu, AnInvalidOutputFormatShowsTheWholeListAgain) {
   MenuAnswers answers;
   answers.output_format = "5\n0\ntext\n4";
-  ProgramCopy prog;
-  RunResult r = first_start(prog, answers.text());
+  SteeredProgram prog;
+  RunResult r = prog.first_start(answers.text());
   const std::string list = "\r\nOutput Format: (1) CAD Linvora/Vesk Release 2 format (.QMV & .QMD)\r\n";
   std::size_t lists = 0;
   for (std::size_t at = 0; (at = r.err.find(list, at)) != std::string::npos; ++at) ++lists;
   EXPECT_EQ(lists, 4u);
-  EXPECT_EQ(stored_record(prog).output_format, 4);
+  EXPECT_EQ(stored_config(prog.path()).output_format, 4);
 }
 
 TEST(Menu, RotationDegreesMapToQuarterTurns) {
@@ -145,17 +134,17 @@ TEST(Menu, RotationDegreesMapToQuarterTurns) {
   for (const auto& [answer, turns] : cases) {
     MenuAnswers answers;
     answers.rotation = answer;
-    ProgramCopy prog;
-    first_start(prog, answers.text());
-    EXPECT_EQ(stored_record(prog).rotation, turns) << answer;
+    SteeredProgram prog;
+    prog.first_start(answers.text());
+    EXPECT_EQ(stored_config(prog.path()).rotation, turns) << answer;
   }
 }
 
 TEST(Menu, StoredValuesShowNextTimeAndEmptyAnswersKeepThem) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   MenuAnswers answers{"out", "1", "5", "6", "-90", "7", "0", "abc", "2.5", "3", "400"};
-  first_start(prog, answers.text());
-  shell::ConfigRecord c = stored_record(prog);
+  prog.first_start(answers.text());
+  shell::ConfigRecord c = stored_config(prog.path());
   EXPECT_EQ(shell::fixed_text(c.output_dir), "out/");
   EXPECT_EQ(c.image_mode, 7);
   EXPECT_EQ(c.x_position, 0.0);  // text that is no number
@@ -169,7 +158,7 @@ TEST(Menu, StoredValuesShowNextTimeAndEmptyAnswersKeepThem) {
                                    "Image Density (dpi) <400>: "),
             std::string::npos)
       << menu_screen_of(r);
-  shell::ConfigRecord again = stored_record(prog);
+  shell::ConfigRecord again = stored_config(prog.path());
   EXPECT_EQ(again.density, 400.0);
   EXPECT_EQ(again.rotation, 3);
 }
@@ -177,16 +166,16 @@ TEST(Menu, StoredValuesShowNextTimeAndEmptyAnswersKeepThem) {
 TEST(Menu, AnOutputDirectoryTooLongForItsFieldIsInvalid) {
   MenuAnswers answers;
   answers.output_dir = std::string(83, 'd') + "\n" + std::string(82, 'e');
-  ProgramCopy prog;
-  RunResult r = first_start(prog, answers.text());
+  SteeredProgram prog;
+  RunResult r = prog.first_start(answers.text());
   EXPECT_NE(r.err.find("Invalid option\r\n"), std::string::npos);
-  EXPECT_EQ(shell::fixed_text(stored_record(prog).output_dir), std::string(82, 'e') + "/");
+  EXPECT_EQ(shell::fixed_text(stored_config(prog.path()).output_dir), std::string(82, 'e') + "/");
 }
 
 TEST(Menu, EndOfInputDuringTheQuestionsWritesNothing) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   Bytes before = read_file(prog.path());
-  RunResult r = first_start(prog, "./\n3\n");
+  RunResult r = prog.first_start("./\n3\n");
   EXPECT_EQ(r.exit_status, 113);
   EXPECT_EQ(read_file(prog.path()), before);
 }
@@ -195,9 +184,9 @@ TEST(MenuCatalogue, AConvertMsgFileReplacesTheTexts) {
   std::vector<std::string> texts = builtin_texts();
   texts[100] = "Menu in another language\r\n";
   texts[123] = "Saved in another language\r\n";
-  ProgramCopy prog;
+  SteeredProgram prog;
   testing_support::write_text(prog.file("convert.msg"), block_with_texts(texts, ' '));
-  RunResult r = first_start(prog, MenuAnswers{}.text());
+  RunResult r = prog.first_start(MenuAnswers{}.text());
   EXPECT_NE(r.err.find("Menu in another language\r\n"), std::string::npos);
   EXPECT_NE(r.err.find("Saved in another language\r\n"), std::string::npos);
   // Stored for good: the next run uses it without the file.
@@ -228,10 +217,10 @@ TEST(MenuCatalogue, BadCatalogueFilesEndTheMenuOrTheRun) {
       {"placeholders differ", block_with_texts(wrong, ' '), 2, "Invalid message file!\r\n\a"},
   };
   for (const auto& c : cases) {
-    ProgramCopy prog;
+    SteeredProgram prog;
     testing_support::write_text(prog.file("convert.msg"), c.file);
     Bytes before = read_file(prog.path());
-    RunResult r = first_start(prog, MenuAnswers{}.text());
+    RunResult r = prog.first_start(MenuAnswers{}.text());
     EXPECT_EQ(r.exit_status, c.exit_status) << c.what;
     EXPECT_NE(r.out.find(c.out), std::string::npos) << c.what << ": " << r.out;
     EXPECT_EQ(read_file(prog.path()), before) << c.what;
@@ -242,12 +231,11 @@ TEST(MenuCatalogue, BadCatalogueFilesEndTheMenuOrTheRun) {
 TEST(MenuCatalogue, LinvraNamesTheLanguageDirectory) {
   std::vector<std::string> texts = builtin_texts();
   texts[100] = "From LINVRA\r\n";
-  ProgramCopy prog;
+  SteeredProgram prog;
   ASSERT_EQ(::mkdir(prog.file("tools").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(prog.file("tools/language").c_str(), 0755), 0);
   testing_support::write_text(prog.file("tools/language/convert.msg"), block_with_texts(texts, ' '));
   RunOptions options;
-  options.stdin_text = "\n" + MenuAnswers{}.text();
   options.env.push_back("LINVRA=" + prog.file("tools"));
-  EXPECT_NE(prog.run({"x.xyz"}, options).err.find("From LINVRA\r\n"), std::string::npos);
+  EXPECT_NE(prog.first_start(MenuAnswers{}.text(), options).err.find("From LINVRA\r\n"), std::string::npos);
 }

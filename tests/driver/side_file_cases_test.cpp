@@ -3,39 +3,27 @@
 // short after it was created.
 #include <gtest/gtest.h>
 
-#include "platform/endian.h"
 #include "program_fixture.h"
+#include "stored_config.h"
 
-using driver_test::MenuAnswers;
-using driver_test::ProgramCopy;
-using testing_support::Bytes;
+using driver_test::configure_output_format;
+using driver_test::kSteeredRaster;
+using driver_test::SteeredProgram;
 using testing_support::file_exists;
 using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::write_file;
+using testing_support::store_config;
+using testing_support::stored_config;
 using testing_support::write_text;
 
 namespace {
 
-// The steered converter's raster: 1 line of 8 pixels, empty.
-const Bytes kRaster = {0x00, 0x01, 0x00, 0x08, 0x00, 0x00};
-
-void configure(const ProgramCopy& prog, const std::string& output_format) {
-  MenuAnswers answers;
-  answers.output_format = output_format;
-  ASSERT_EQ(prog.configure(answers).exit_status, 2);
-}
-
-// Stores `value` as the output format of the program file's ConfigRecord, whose file
-// position is the last 32-bit word of the file.
-void store_output_format(const ProgramCopy& prog, std::int16_t value) {
-  Bytes program = read_file(prog.path());
-  ASSERT_GT(program.size(), 4u);
-  const std::uint32_t record_at = platform::get_le32(&program[program.size() - 4]);
-  ASSERT_LT(record_at + 2u, program.size());
-  platform::put_le16(&program[record_at], static_cast<std::uint16_t>(value));
-  write_file(prog.path(), program);
+// Stores `value` as the output format of the program file's ConfigRecord.
+void store_output_format(const SteeredProgram& prog, std::int16_t value) {
+  shell::ConfigRecord config = stored_config(prog.path());
+  config.output_format = value;
+  store_config(prog.path(), config);
 }
 
 }  // namespace
@@ -43,14 +31,14 @@ void store_output_format(const ProgramCopy& prog, std::int16_t value) {
 TEST(SideFileCases, AnOutputFormatOutsideTheTableWritesNothingAndCountsAsSuccess) {
   for (std::int16_t format : {std::int16_t{0}, std::int16_t{5}, std::int16_t{9}, std::int16_t{-2}}) {
     SCOPED_TRACE(format);
-    ProgramCopy prog;
-    configure(prog, "1");
+    SteeredProgram prog;
+    configure_output_format(prog, "1");
     store_output_format(prog, format);
     write_text(prog.file("scan.vid"), "x");
     RunResult r = prog.run_steered("create", {"scan.vid"});
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("\rConversion complete\r\n"), std::string::npos) << r.out;
-    EXPECT_EQ(read_file(prog.file("scan.qmv")), kRaster);  // no trailer behind it either
+    EXPECT_EQ(read_file(prog.file("scan.qmv")), kSteeredRaster);  // no trailer behind it either
     for (const char* side : {"scan.qmd", "scan.qmx", "scan.qh", "scan.qh "})
       EXPECT_FALSE(file_exists(prog.file(side))) << side;
   }
@@ -64,8 +52,8 @@ TEST(SideFileCases, ASideFileCutShortIsDeletedAndTheRasterKept) {
   const Case cases[] = {{"1", "scan.qmd"}, {"2", "scan.qmx"}, {"4", "scan.qh"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side_file);
-    ProgramCopy prog;
-    configure(prog, c.format);
+    SteeredProgram prog;
+    configure_output_format(prog, c.format);
     write_text(prog.file("scan.vid"), "x");
     RunOptions small;
     small.file_size_limit = 30;  // the 6-byte raster fits; none of the side files does
@@ -76,6 +64,6 @@ TEST(SideFileCases, ASideFileCutShortIsDeletedAndTheRasterKept) {
     EXPECT_NE(r.err.find("\r\n\aError writing file " + side + "\r\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Conversion complete"), std::string::npos) << r.out;
     EXPECT_FALSE(file_exists(prog.file(c.side_file)));
-    EXPECT_EQ(read_file(prog.file("scan.qmv")), kRaster);
+    EXPECT_EQ(read_file(prog.file("scan.qmv")), kSteeredRaster);
   }
 }

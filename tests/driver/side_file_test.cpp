@@ -5,8 +5,9 @@
 
 #include "program_fixture.h"
 
-using driver_test::MenuAnswers;
-using driver_test::ProgramCopy;
+using driver_test::configure_output_format;
+using driver_test::kSteeredRaster;
+using driver_test::SteeredProgram;
 using testing_support::Bytes;
 using testing_support::file_exists;
 using testing_support::read_file;
@@ -14,19 +15,6 @@ using testing_support::read_text;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::write_text;
-
-namespace {
-
-// The steered converter's raster: 1 line of 8 pixels, empty.
-const Bytes kRaster = {0x00, 0x01, 0x00, 0x08, 0x00, 0x00};
-
-void configure(const ProgramCopy& prog, const std::string& output_format) {
-  MenuAnswers answers;
-  answers.output_format = output_format;
-  ASSERT_EQ(prog.configure(answers).exit_status, 2);
-}
-
-}  // namespace
 
 TEST(SideFiles, EachOutputFormatWritesItsFile) {
   struct Case {
@@ -36,22 +24,22 @@ TEST(SideFiles, EachOutputFormatWritesItsFile) {
   };
   const Case cases[] = {{"1", "scan.qmd", 57}, {"2", "scan.qmx", 80}, {"3", nullptr, 6 + 208 + 344}, {"4", "scan.qh", 208}};
   for (const auto& c : cases) {
-    ProgramCopy prog;
-    configure(prog, c.format);
+    SteeredProgram prog;
+    configure_output_format(prog, c.format);
     write_text(prog.file("scan.vid"), "x");
     RunResult r = prog.run_steered("create", {"scan.vid"});
     EXPECT_EQ(r.exit_status, 0) << c.format << r.err << r.out;
     Bytes raster = read_file(prog.file("scan.qmv"));
     if (c.side_file) {
-      EXPECT_EQ(raster, kRaster) << c.format;
+      EXPECT_EQ(raster, kSteeredRaster) << c.format;
       EXPECT_EQ(read_file(prog.file(c.side_file)).size(), c.side_size) << c.format;
     } else {
       EXPECT_EQ(raster.size(), c.side_size);
-      EXPECT_TRUE(std::equal(kRaster.begin(), kRaster.end(), raster.begin()));
+      EXPECT_TRUE(std::equal(kSteeredRaster.begin(), kSteeredRaster.end(), raster.begin()));
     }
   }
-  ProgramCopy qmd;
-  configure(qmd, "1");
+  SteeredProgram qmd;
+  configure_output_format(qmd, "1");
   write_text(qmd.file("scan.vid"), "x");
   ASSERT_EQ(qmd.run_steered("create", {"scan.vid"}).exit_status, 0);
   EXPECT_EQ(read_text(qmd.file("scan.qmd")),
@@ -59,18 +47,18 @@ TEST(SideFiles, EachOutputFormatWritesItsFile) {
 }
 
 TEST(SideFiles, AFailedSideFileKeepsTheRasterAndAFailedTrailerDeletesIt) {
-  ProgramCopy qmd;
-  configure(qmd, "1");
+  SteeredProgram qmd;
+  configure_output_format(qmd, "1");
   write_text(qmd.file("scan.vid"), "x");
   ASSERT_EQ(::mkdir(qmd.file("scan.qmd").c_str(), 0755), 0);  // cannot be created as a file
   RunResult side = qmd.run_steered("create", {"scan.vid"});
   EXPECT_EQ(side.exit_status, 2);
   EXPECT_NE(side.out.find("Error -2:  File I/O failed during file open."), std::string::npos);
-  EXPECT_EQ(read_file(qmd.file("scan.qmv")), kRaster);
+  EXPECT_EQ(read_file(qmd.file("scan.qmv")), kSteeredRaster);
   EXPECT_TRUE(file_exists(qmd.file("scan.qmd")));  // not ours to delete
 
-  ProgramCopy trailer;
-  configure(trailer, "3");
+  SteeredProgram trailer;
+  configure_output_format(trailer, "3");
   write_text(trailer.file("scan.vid"), "x");
   RunOptions small;
   small.file_size_limit = 100;  // the raster fits, the trailer does not
@@ -81,8 +69,8 @@ TEST(SideFiles, AFailedSideFileKeepsTheRasterAndAFailedTrailerDeletesIt) {
 }
 
 TEST(SideFiles, ASideFileThatWouldBeTheInputIsSkipped) {
-  ProgramCopy prog;
-  configure(prog, "1");
+  SteeredProgram prog;
+  configure_output_format(prog, "1");
   write_text(prog.file("X.qmd"), "the user's file");
   RunResult r = prog.run_steered("create", {"X.qmd"});
   EXPECT_NE(r.err.find("\r\nInput and output filenames are identical (X.qmd).\r\n"), std::string::npos);
@@ -93,8 +81,8 @@ TEST(SideFiles, ASideFileThatWouldBeTheInputIsSkipped) {
 
 TEST(SideFiles, ANamedPipeUnderAnOutputNameIsRefusedNotWaitedOn) {
   for (const char* name : {"scan.qmv", "scan.qmd"}) {
-    ProgramCopy prog;
-    configure(prog, "1");
+    SteeredProgram prog;
+    configure_output_format(prog, "1");
     write_text(prog.file("scan.vid"), "x");
     ASSERT_EQ(::mkfifo(prog.file(name).c_str(), 0644), 0);
     RunOptions bounded;

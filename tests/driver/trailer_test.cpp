@@ -10,10 +10,12 @@
 #include "program_fixture.h"
 #include "shell/catalog.h"
 #include "shell/trailer.h"
+#include "stored_config.h"
 
 using driver_test::MenuAnswers;
-using driver_test::ProgramCopy;
+using driver_test::SteeredProgram;
 using testing_support::Bytes;
+using testing_support::config_record_of;
 using testing_support::read_file;
 using testing_support::write_file;
 
@@ -21,18 +23,13 @@ namespace {
 
 constexpr std::size_t kTrailer = shell::TRAILER_BYTES;
 
-shell::ConfigRecord record_of(const Bytes& program) {
-  std::uint32_t position = platform::get_le32(&program[program.size() - 4]);
-  return shell::decode_config_record(&program[position]);
-}
-
 void expect_delivered(const std::string& path, shell::CatalogEdition edition) {
   Bytes program = read_file(path);
   ASSERT_GT(program.size(), kTrailer) << path;
   const std::size_t block_at = program.size() - kTrailer;
   EXPECT_EQ(std::memcmp(&program[program.size() - 20], "0123456789ABCDEF", 16), 0) << path;
   EXPECT_EQ(platform::get_le32(&program[program.size() - 4]), block_at + shell::MESSAGE_BLOCK_BYTES) << path;
-  shell::ConfigRecord config = record_of(program);
+  shell::ConfigRecord config = config_record_of(program);
   EXPECT_EQ(config.output_format, -1);
   EXPECT_EQ(config.message_block_position, block_at);
   // Every other byte of the delivered record is zero.
@@ -83,7 +80,7 @@ TEST(ProgramTrailer, EveryBuiltProgramCarriesTheDeliveredTrailer) {
 }
 
 TEST(ProgramTrailer, EndOfInputAtTheFirstStartWritesNothing) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   Bytes before = read_file(prog.path());
   testing_support::RunOptions options;
   options.close_stdin = true;
@@ -95,7 +92,7 @@ TEST(ProgramTrailer, EndOfInputAtTheFirstStartWritesNothing) {
 }
 
 TEST(ProgramTrailer, FirstStartStoresTheAnswersInPlace) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   ASSERT_EQ(::chmod(prog.path().c_str(), 0751), 0);
   Bytes before = read_file(prog.path());
   MenuAnswers answers;
@@ -113,7 +110,7 @@ TEST(ProgramTrailer, FirstStartStoresTheAnswersInPlace) {
   EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<long>(block_at + shell::MESSAGE_BLOCK_BYTES),
                          after.begin()));
   EXPECT_TRUE(std::equal(before.end() - 20, before.end(), after.end() - 20));
-  shell::ConfigRecord c = record_of(after);
+  shell::ConfigRecord c = config_record_of(after);
   EXPECT_EQ(c.output_format, 1);
   EXPECT_EQ(c.skip_factor, -15);
   EXPECT_EQ(c.rotation, 3);
@@ -130,7 +127,7 @@ TEST(ProgramTrailer, FirstStartStoresTheAnswersInPlace) {
 }
 
 TEST(ProgramTrailer, ReservedWordSurvivesEveryWriteBack) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   Bytes program = read_file(prog.path());
   std::uint32_t position = platform::get_le32(&program[program.size() - 4]);
   platform::put_le16(&program[position + 6], 0xBEEF);
@@ -139,7 +136,7 @@ TEST(ProgramTrailer, ReservedWordSurvivesEveryWriteBack) {
   testing_support::RunOptions options;
   options.stdin_text = MenuAnswers{}.text();
   ASSERT_EQ(prog.run({"-C", "x.xyz"}, options).exit_status, 2);
-  EXPECT_EQ(record_of(read_file(prog.path())).config_reserved_word, static_cast<std::int16_t>(0xBEEF));
+  EXPECT_EQ(config_record_of(read_file(prog.path())).config_reserved_word, static_cast<std::int16_t>(0xBEEF));
 }
 
 TEST(ProgramTrailer, DamagedTrailersEndTheRunBeforeAnythingElse) {
@@ -162,7 +159,7 @@ TEST(ProgramTrailer, DamagedTrailersEndTheRunBeforeAnythingElse) {
        "Bad message trailer.  Please contact your dealer!\n"},
   };
   for (const auto& c : cases) {
-    ProgramCopy prog;
+    SteeredProgram prog;
     Bytes program = read_file(prog.path());
     c.damage(program);
     write_file(prog.path(), program);
@@ -175,7 +172,7 @@ TEST(ProgramTrailer, DamagedTrailersEndTheRunBeforeAnythingElse) {
 }
 
 TEST(ProgramTrailer, WriteBackRefusesATrailerNotLaidOutAsTheMenuWritesIt) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   ASSERT_EQ(prog.configure().exit_status, 2);
   // A readable trailer whose parts are not one run at the end: a copy of the block stands
   // before the program image's last bytes and the record points at it.
@@ -198,12 +195,11 @@ TEST(ProgramTrailer, WriteBackRefusesATrailerNotLaidOutAsTheMenuWritesIt) {
 }
 
 TEST(ProgramTrailer, AFailedWriteBackLeavesTheOldFile) {
-  ProgramCopy prog;
+  SteeredProgram prog;
   Bytes before = read_file(prog.path());
   testing_support::RunOptions options;
-  options.stdin_text = "\n" + MenuAnswers{}.text();
   options.file_size_limit = 4096;  // the new copy cannot be written
-  auto r = prog.run({"x.xyz"}, options);
+  auto r = prog.first_start(MenuAnswers{}.text(), options);
   EXPECT_EQ(r.exit_status, 254) << r.err;
   EXPECT_EQ(read_file(prog.path()), before);
   for (const auto& entry : std::filesystem::directory_iterator(prog.dir()))
