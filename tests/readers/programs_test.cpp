@@ -3,34 +3,22 @@
 // file; after a failure it reports the status and deletes the partial output.
 #include <gtest/gtest.h>
 
-#include "driver/program_fixture.h"
+#include "converter_programs.h"
 #include "encoders.h"
 #include "raster.h"
 #include "shell/status.h"
 
 using namespace reader_test;
-using driver_test::MenuAnswers;
-using driver_test::ProgramCopy;
+using testing_support::ConverterProgram;
 using testing_support::file_exists;
+using testing_support::ProgramCopy;
 using testing_support::read_file;
-using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::write_file;
 
 namespace {
 
-struct ProgramCase {
-  const char* program;
-  const char* banner;
-  const char* version_line;
-  const char* found_name;  // the file found for the name "scan"
-  const char* statistics;  // a line the -V statistics hold
-  Bytes file;
-  Bytes damaged;
-  shell::Status damaged_status;
-};
-
-std::vector<ProgramCase> program_cases(const Raster& raster) {
+std::vector<ConverterProgram> program_cases(const Raster& raster) {
   const Bytes eyestar = encode_eyestar(raster, {EyestarLines::mixed, false, 0});
   const Bytes datacopy = encode_datacopy(raster, {true, 14, true, 0, 0, 300, 0, "SHEET 4", 0});
   const Bytes camera = encode_camera(raster);
@@ -66,46 +54,28 @@ Raster drawing() {
 
 TEST(ReaderPrograms, EachConvertsAFileFoundThroughItsExtensions) {
   const Raster raster = drawing();
-  for (const ProgramCase& c : program_cases(raster)) {
-    ProgramCopy prog(std::string("programs/") + c.program, c.program);
-    MenuAnswers answers;
-    answers.output_format = "1";  // a .QMD beside the raster
-    prog.configure(answers);
-    write_file(prog.file(c.found_name), c.file);
-
-    RunResult r = prog.run({"-V", "scan"});
-    EXPECT_EQ(r.exit_status, 0) << c.program << "\n" << r.out << r.err;
-    EXPECT_EQ(r.err.substr(0, std::string(c.banner).size()), c.banner) << c.program;
-    EXPECT_NE(r.err.find(c.version_line), std::string::npos) << c.program;
-    EXPECT_NE(r.out.find(std::string("Converting ") + c.found_name), std::string::npos) << c.program << r.out;
-    EXPECT_NE(r.out.find(c.statistics), std::string::npos) << c.program << r.out;
-    EXPECT_NE(r.out.find("\rConversion complete\r\n"), std::string::npos) << c.program;
-    ASSERT_TRUE(file_exists(prog.file("scan.qmv"))) << c.program;
+  for (const ConverterProgram& c : program_cases(raster)) {
+    SCOPED_TRACE(c.program);
+    const ProgramCopy prog = testing_support::converted_found_file(c);
+    ASSERT_TRUE(file_exists(prog.file("scan.qmv")));
     QmvFile qmv = parse_qmv(read_file(prog.file("scan.qmv")));
-    EXPECT_EQ(qmv.problem, "") << c.program;
-    EXPECT_EQ(describe_difference(raster, qmv.raster), "") << c.program;
-    EXPECT_TRUE(file_exists(prog.file("scan.qmd"))) << c.program;
+    EXPECT_EQ(qmv.problem, "");
+    EXPECT_EQ(describe_difference(raster, qmv.raster), "");
+    EXPECT_TRUE(file_exists(prog.file("scan.qmd")));
   }
 }
 
 TEST(ReaderPrograms, AFailedConversionIsReportedAndLeavesNoOutput) {
-  const Raster raster = drawing();
-  for (const ProgramCase& c : program_cases(raster)) {
-    ProgramCopy prog(std::string("programs/") + c.program, c.program);
-    prog.configure();
-    write_file(prog.file(c.found_name), c.damaged);
-    RunResult r = prog.run({c.found_name});
-    EXPECT_EQ(r.exit_status, c.damaged_status & 0xFF) << c.program << "\n" << r.out << r.err;
-    EXPECT_NE(r.out.find("Error " + std::to_string(-c.damaged_status) + ":"), std::string::npos) << c.program << r.out;
-    EXPECT_FALSE(file_exists(prog.file("scan.qmv"))) << c.program;
-    EXPECT_TRUE(file_exists(prog.file(c.found_name))) << c.program;
+  for (const ConverterProgram& c : program_cases(drawing())) {
+    SCOPED_TRACE(c.program);
+    testing_support::expect_failure_reported(c);
   }
 }
 
 TEST(ReaderPrograms, AnOutputThatCannotBeCreatedIsNamedWithTheSystemError) {
   // /proc takes no new files, whoever asks.
   for (const char* program : {"camqmv", "pckqmv"}) {
-    ProgramCopy prog(std::string("programs/") + program, program);
+    const ProgramCopy prog(std::string("programs/") + program);
     prog.configure();
     const Raster raster = drawing();
     write_file(prog.file("scan.in"), std::string(program) == "camqmv" ? encode_camera(raster) : encode_pck(raster));
@@ -118,22 +88,14 @@ TEST(ReaderPrograms, AnOutputThatCannotBeCreatedIsNamedWithTheSystemError) {
 
 TEST(ReaderPrograms, TheGroup4ExportAcceptsWhatEachWrites) {
   const Raster raster = drawing();
-  for (const ProgramCase& c : program_cases(raster)) {
-    ProgramCopy prog(std::string("programs/") + c.program, c.program);
+  for (const ConverterProgram& c : program_cases(raster)) {
+    SCOPED_TRACE(c.program);
+    const ProgramCopy prog(std::string("programs/") + c.program);
     prog.configure();
     write_file(prog.file(c.found_name), c.file);
-    ASSERT_EQ(prog.run({c.found_name}).exit_status, 0) << c.program;
-
+    ASSERT_EQ(prog.run({c.found_name}).exit_status, 0);
     // A CALS Type 1 export of the same file, by a configured qmvg4 beside it.
-    const std::string qmvg4 = testing_support::copy_program(testing_support::built_program("programs/qmvg4"), prog.dir());
-    RunOptions options;
-    options.cwd = prog.dir();
-    options.stdin_text = "\n\n2\n\n300\n";
-    testing_support::run_program(qmvg4, {"nothing-to-find.xyz"}, options);
-    options.stdin_text.clear();
-    RunResult r = testing_support::run_program(qmvg4, {"scan.qmv"}, options);
-    EXPECT_EQ(r.exit_status, 0) << c.program << "\n" << r.out << r.err;
-    EXPECT_TRUE(file_exists(prog.file("scan.gp4"))) << c.program;
+    testing_support::expect_group4_export_takes_scan_qmv(prog);
   }
 }
 
