@@ -1,18 +1,16 @@
 // qmvup end to end: the first start, upgrades in place with -V and -O, skipped names, and an
 // interrupted run.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <csignal>
 
-#include "test_support.h"
+#include "qmvup_fixture.h"
 
 using testing_support::Bytes;
 using testing_support::file_exists;
 using testing_support::read_file;
 using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::TempDir;
 using testing_support::write_file;
 using testing_support::write_text;
 
@@ -20,69 +18,48 @@ namespace {
 
 // One line of 8 pixels with one run.
 const Bytes kQmv1 = {0x00, 0x01, 0x00, 0x08, 0x00, 0x01, 0x00, 0x02, 0x00, 0x05};
-// The upgrade menu: skip factor, speckle limit, rotation, image mode, colour, X, Y, scale, density.
-const std::string kMenuAnswers = "\n\n\n\n\n\n\n\n300\n";
 
-class Qmvup : public ::testing::Test {
- protected:
-  void SetUp() override {
-    program_ = testing_support::copy_program(testing_support::built_program("programs/qmvup"), dir_.path());
-    ASSERT_EQ(::mkdir(dir_.file("maps").c_str(), 0755), 0);
-    RunOptions options;
-    options.stdin_text = "\n" + kMenuAnswers;
-    RunResult first = run({"nothing.qmv"}, options);
-    ASSERT_EQ(first.exit_status, 2) << first.err;
-    ASSERT_NE(first.err.find("Please enter desired defaults for the following:\r\n\r\nSkip Factor <-1>: "),
-              std::string::npos);
-  }
-  RunResult run(const std::vector<std::string>& args, RunOptions options = {}) {
-    options.cwd = dir_.path();
-    return testing_support::run_program(program_, args, options);
-  }
-
-  TempDir dir_;
-  std::string program_;
-};
+class Qmvup : public qmvup_test::QmvupProgram {};
 
 }  // namespace
 
 TEST_F(Qmvup, UpgradesInPlaceAndDeletesTheSideFiles) {
-  write_file(dir_.file("maps/scan.qmv"), kQmv1);
-  write_text(dir_.file("maps/scan.qmd"), "(1 2 1 3 1 0 (1.5 2.5) 2.0 400.0)\r\n");
-  write_text(dir_.file("maps/scan.rub"), "1 2 3 4\n5 6 7 8\n");
+  write_file(file("maps/scan.qmv"), kQmv1);
+  write_text(file("maps/scan.qmd"), "(1 2 1 3 1 0 (1.5 2.5) 2.0 400.0)\r\n");
+  write_text(file("maps/scan.rub"), "1 2 3 4\n5 6 7 8\n");
   RunResult r = run({"-V", "-E", "maps/scan"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out.find("Converting"), std::string::npos);
   EXPECT_NE(r.out.find("\rConversion complete\r\n"), std::string::npos);
-  Bytes upgraded = read_file(dir_.file("maps/scan.qmv"));
+  Bytes upgraded = read_file(file("maps/scan.qmv"));
   ASSERT_GT(upgraded.size(), kQmv1.size() + 208 + 344);
   EXPECT_TRUE(std::equal(kQmv1.begin(), kQmv1.end(), upgraded.begin()));  // the raster is untouched
-  EXPECT_FALSE(file_exists(dir_.file("maps/scan.qmd")));
-  EXPECT_FALSE(file_exists(dir_.file("maps/scan.rub")));
+  EXPECT_FALSE(file_exists(file("maps/scan.qmd")));
+  EXPECT_FALSE(file_exists(file("maps/scan.rub")));
 
   // A second run recognises the upgrade and changes nothing.
   RunResult again = run({"-V", "maps/scan.qmv"});
   EXPECT_EQ(again.exit_status, 0);
   EXPECT_NE(again.out.find("\r\nFile maps/scan.qmv is already QMV 2.\r\n"), std::string::npos);
-  EXPECT_EQ(read_file(dir_.file("maps/scan.qmv")), upgraded);
+  EXPECT_EQ(read_file(file("maps/scan.qmv")), upgraded);
 }
 
 TEST_F(Qmvup, FilesInTheOutputDirectoryInForceAreSkipped) {
-  write_file(dir_.file("scan.qmv"), kQmv1);
+  write_file(file("scan.qmv"), kQmv1);
   RunResult plain = run({"scan.qmv"});
   EXPECT_NE(plain.out.find("Error: Input and Output Files have the same name (scan.qmv)\r\n"), std::string::npos);
   RunResult dotted = run({"./scan.qmv"});
   EXPECT_NE(dotted.err.find("\r\nInput and output filenames are identical (./scan.qmv).\r\n"), std::string::npos);
-  EXPECT_EQ(read_file(dir_.file("scan.qmv")), kQmv1);
+  EXPECT_EQ(read_file(file("scan.qmv")), kQmv1);
   // With -O naming another directory it is upgraded, and nothing is written there.
   RunResult other = run({"-Omaps", "scan.qmv"});
   EXPECT_EQ(other.exit_status, 0);
-  EXPECT_GT(read_file(dir_.file("scan.qmv")).size(), kQmv1.size());
-  EXPECT_FALSE(file_exists(dir_.file("maps/scan.qmv")));
+  EXPECT_GT(read_file(file("scan.qmv")).size(), kQmv1.size());
+  EXPECT_FALSE(file_exists(file("maps/scan.qmv")));
 }
 
 TEST_F(Qmvup, AnInterruptedRunDeletesNothing) {
-  write_file(dir_.file("maps/scan.qmv"), kQmv1);
+  write_file(file("maps/scan.qmv"), kQmv1);
   RunOptions at_prompt;
   at_prompt.keep_stdin_open = true;
   at_prompt.send_signal = SIGINT;
@@ -94,17 +71,17 @@ TEST_F(Qmvup, AnInterruptedRunDeletesNothing) {
     EXPECT_EQ(r.exit_status, 113);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.out, "Interrupted!\a\r\n");
-    EXPECT_EQ(read_file(dir_.file("maps/scan.qmv")), kQmv1);
+    EXPECT_EQ(read_file(file("maps/scan.qmv")), kQmv1);
   }
 }
 
 TEST_F(Qmvup, AFailedUpgradeLeavesTheFileAndItsSideFiles) {
-  write_file(dir_.file("maps/scan.qmv"), kQmv1);
-  write_text(dir_.file("maps/scan.qmd"), "(1 2 1 3 1 0 (1.5 2.5) 2.0 400.0)\r\n");
+  write_file(file("maps/scan.qmv"), kQmv1);
+  write_text(file("maps/scan.qmd"), "(1 2 1 3 1 0 (1.5 2.5) 2.0 400.0)\r\n");
   RunOptions small;
   small.file_size_limit = 64;  // the appended blocks cannot be written
   RunResult r = run({"maps/scan.qmv"}, small);
   EXPECT_EQ(r.exit_status, 5);
-  EXPECT_EQ(read_file(dir_.file("maps/scan.qmv")), kQmv1);
-  EXPECT_TRUE(file_exists(dir_.file("maps/scan.qmd")));
+  EXPECT_EQ(read_file(file("maps/scan.qmv")), kQmv1);
+  EXPECT_TRUE(file_exists(file("maps/scan.qmd")));
 }
