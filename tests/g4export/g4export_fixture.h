@@ -1,5 +1,6 @@
 // Shared pieces of the Group 4 export tests: QMV inputs with and without trailers, the
-// conversion call on a fresh export state, and the reading of what it wrote.
+// conversion call on a fresh export state, the reading of what it wrote, and a copy of the
+// built qmvg4 for the end-to-end tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "qmv/qmv2_trailer.h"
 #include "shell/catalog.h"
 #include "shell/output.h"
+#include "program_copy.h"
 #include "test_support.h"
 #include "tools/group4_oracle/group4_oracle.h"
 
@@ -168,5 +170,22 @@ inline MorvaneFile read_morvane(const std::string& path) {
   }
   return m;
 }
+
+// A copy of the built qmvg4 in a temporary directory, configured by the test.
+class Qmvg4Copy : public ::testing::Test {
+ protected:
+  // Configures the copy through its first-start menu: "1" Morvane Group 4, "2" CALS (which
+  // asks fewer questions).
+  void configure(const std::string& kind) {
+    const testing_support::RunResult r = prog_.first_start(kind == "2" ? testing_support::kQmvg4CalsAnswers
+                                                                       : testing_support::kQmvg4MorvaneAnswers);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.signal, 0);
+  }
+  testing_support::RunResult run(const std::vector<std::string>& args) const { return prog_.run(args); }
+  std::string file(const std::string& name) const { return prog_.file(name); }
+
+  const testing_support::ProgramCopy prog_{"programs/qmvg4"};
+};
 
 }  // namespace g4test

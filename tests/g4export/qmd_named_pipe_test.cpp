@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "g4export_fixture.h"
+#include "program_copy.h"
 #include "qmv/read_image_record.h"
 
 using namespace g4test;
@@ -16,10 +17,10 @@ using testing_support::RunResult;
 using testing_support::write_file;
 
 TEST(QmdNamedPipe, IsNotReadAsTheSideFileAndTheConversionGoesOn) {
-  testing_support::TempDir dir;
+  const testing_support::ProgramCopy prog("programs/qmvg4");
   const Bitmap b = random_bitmap(80, 12, 51);
-  write_file(dir.file("scan.qmv"), group4_oracle::qmv_file(b));
-  ASSERT_EQ(::mkfifo(dir.file("scan.qmd").c_str(), 0644), 0);
+  write_file(prog.file("scan.qmv"), group4_oracle::qmv_file(b));
+  ASSERT_EQ(::mkfifo(prog.file("scan.qmd").c_str(), 0644), 0);
 
   // In a child, so that a wait on the pipe fails the test instead of hanging the suite.
   const pid_t pid = ::fork();
@@ -27,7 +28,7 @@ TEST(QmdNamedPipe, IsNotReadAsTheSideFileAndTheConversionGoesOn) {
   if (pid == 0) {
     ::alarm(10);
     qmv::ImageRecord record = default_settings();
-    qmv::read_image_record(dir.file("scan.qmv"), record);
+    qmv::read_image_record(prog.file("scan.qmv"), record);
     _exit(record.density == default_settings().density && record.version == 1 ? 0 : 1);
   }
   int status = 0;
@@ -35,18 +36,13 @@ TEST(QmdNamedPipe, IsNotReadAsTheSideFileAndTheConversionGoesOn) {
   ASSERT_TRUE(WIFEXITED(status)) << "read_image_record waited on the pipe";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
-  const std::string program =
-      testing_support::copy_program(testing_support::built_program("programs/qmvg4"), dir.path());
   RunOptions options;
-  options.cwd = dir.path();
   options.timeout_seconds = 10;
-  options.stdin_text = "\n\n1\n\n\n\n\n\n\n\n\n300\n";
-  ASSERT_EQ(testing_support::run_program(program, {"nothing-to-find.xyz"}, options).signal, 0);
-  options.stdin_text.clear();
-  RunResult r = testing_support::run_program(program, {"scan.qmv"}, options);
+  ASSERT_EQ(prog.first_start(testing_support::kQmvg4MorvaneAnswers, options).signal, 0);
+  RunResult r = prog.run({"scan.qmv"}, options);
   ASSERT_FALSE(r.timed_out) << "qmvg4 waited on the pipe";
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
-  MorvaneFile m = read_morvane(dir.file("scan.mg4"));
+  MorvaneFile m = read_morvane(prog.file("scan.mg4"));
   EXPECT_EQ(m.record.density, 300.0);
   group4_oracle::Decoded d = group4_oracle::decode_group4(m.strips, m.width, m.lines, 512, 2);
   EXPECT_TRUE(d.ok) << d.messages;

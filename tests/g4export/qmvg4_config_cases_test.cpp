@@ -9,47 +9,29 @@
 #include <unistd.h>
 
 #include "g4export_fixture.h"
-#include "platform/endian.h"
+#include "stored_config.h"
 
 using namespace g4test;
 using testing_support::file_exists;
-using testing_support::read_file;
-using testing_support::RunOptions;
 using testing_support::RunResult;
+using testing_support::store_config;
+using testing_support::stored_config;
 using testing_support::write_file;
 using testing_support::write_text;
 
 namespace {
 
-class Qmvg4ConfigCases : public ::testing::Test {
+class Qmvg4ConfigCases : public Qmvg4Copy {
  protected:
-  // A fresh copy configured for Morvane Group 4 output through its first-start menu.
-  void SetUp() override {
-    program_ = testing_support::copy_program(testing_support::built_program("programs/qmvg4"), dir_.path());
-    RunOptions options;
-    options.cwd = dir_.path();
-    options.stdin_text = "\n\n1\n\n\n\n\n\n\n\n\n300\n";
-    ASSERT_EQ(testing_support::run_program(program_, {"nothing-to-find.xyz"}, options).signal, 0);
-  }
-  RunResult run(const std::vector<std::string>& args) {
-    RunOptions options;
-    options.cwd = dir_.path();
-    return testing_support::run_program(program_, args, options);
-  }
-  std::string file(const std::string& name) const { return dir_.file(name); }
+  // The copy configured for Morvane Group 4 output.
+  void SetUp() override { configure("1"); }
 
-  // Stores `value` as the ConfigRecord's `input_format` (offset 4 of the record, whose file
-  // position is the last 32-bit word of the program file).
+  // Stores `value` as the ConfigRecord's `input_format`.
   void store_input_format(std::int16_t value) {
-    Bytes program = read_file(program_);
-    const std::uint32_t record_at = platform::get_le32(&program[program.size() - 4]);
-    ASSERT_LT(record_at + 6u, program.size());
-    platform::put_le16(&program[record_at + 4], static_cast<std::uint16_t>(value));
-    write_file(program_, program);
+    shell::ConfigRecord config = stored_config(prog_.path());
+    config.input_format = value;
+    store_config(prog_.path(), config);
   }
-
-  testing_support::TempDir dir_;
-  std::string program_;
 };
 
 // Sets or clears the immutable flag of a file; false when the file system cannot.

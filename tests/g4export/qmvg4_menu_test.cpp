@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/endian.h"
+#include "program_copy.h"
 #include "shell/catalog.h"
-#include "test_support.h"
+#include "stored_config.h"
 
 using testing_support::Bytes;
 using testing_support::read_file;
@@ -20,33 +21,27 @@ const char* const kKindList =
 
 class Qmvg4Menu : public ::testing::Test {
  protected:
-  void SetUp() override {
-    program_ = testing_support::copy_program(testing_support::built_program("programs/qmvg4"), dir_.path());
-  }
   // A run with `answers` on standard input.
   RunResult run(const std::vector<std::string>& args, const std::string& answers) {
     RunOptions options;
-    options.cwd = dir_.path();
     options.stdin_text = answers;
-    return testing_support::run_program(program_, args, options);
+    return prog_.run(args, options);
   }
   // The first start: the return key, then the menu.
-  RunResult first_start(const std::string& answers) { return run({"x.xyz"}, "\n" + answers); }
+  RunResult first_start(const std::string& answers) { return prog_.first_start(answers); }
 
-  // A field of the stored ConfigRecord, whose file position is the last word of the file.
+  // A field of the stored ConfigRecord.
   std::int16_t stored_s16(std::size_t offset) {
-    Bytes program = read_file(program_);
-    const std::uint32_t record_at = platform::get_le32(&program[program.size() - 4]);
-    return static_cast<std::int16_t>(platform::get_le16(&program[record_at + offset]));
+    Bytes program = read_file(prog_.path());
+    return static_cast<std::int16_t>(
+        platform::get_le16(&program[testing_support::config_record_position(program) + offset]));
   }
   double stored_double(std::size_t offset) {
-    Bytes program = read_file(program_);
-    const std::uint32_t record_at = platform::get_le32(&program[program.size() - 4]);
-    return platform::get_le_double(&program[record_at + offset]);
+    Bytes program = read_file(prog_.path());
+    return platform::get_le_double(&program[testing_support::config_record_position(program) + offset]);
   }
 
-  testing_support::TempDir dir_;
-  std::string program_;
+  const testing_support::ProgramCopy prog_{"programs/qmvg4"};
 };
 
 // ConfigRecord offsets.
@@ -73,7 +68,7 @@ std::string catalogue_with_extra_texts(int extra) {
 }  // namespace
 
 TEST_F(Qmvg4Menu, ACalsProgramAsksForDirectoryKindRotationAndDensityOnly) {
-  ASSERT_EQ(first_start("\n2\n\n300\n").exit_status, 2);
+  ASSERT_EQ(first_start(testing_support::kQmvg4CalsAnswers).exit_status, 2);
   ASSERT_EQ(stored_s16(kInputFormat), 9);
   const std::int16_t skip = stored_s16(kSkipFactor), speckle = stored_s16(kSpeckleLimit);
   const std::int16_t color = stored_s16(kColor);
@@ -95,7 +90,7 @@ TEST_F(Qmvg4Menu, ACalsProgramAsksForDirectoryKindRotationAndDensityOnly) {
 }
 
 TEST_F(Qmvg4Menu, InvalidKindsRepeatTheListAndTurningToMorvaneAsksTheSixQuestionsAtOnce) {
-  ASSERT_EQ(first_start("\n2\n\n300\n").exit_status, 2);
+  ASSERT_EQ(first_start(testing_support::kQmvg4CalsAnswers).exit_status, 2);
   // 3 and text are refused, an empty answer keeps CALS; the next run turns to Morvane.
   RunResult r = run({"-C", "x.xyz"}, "\n3\nabc\n\n\n\n");
   const std::string refused = std::string(kKindList) + "Input Format<2>:Invalid option\r\n";
@@ -117,20 +112,18 @@ TEST_F(Qmvg4Menu, InvalidKindsRepeatTheListAndTurningToMorvaneAsksTheSixQuestion
 
 TEST_F(Qmvg4Menu, ACatalogueOfUpTo180MessagesLoadsAndOneMoreEndsTheRun) {
   // Texts 0 to 179 and the filler as message 180 load; one text more is too many.
-  testing_support::write_text(dir_.file("convert.msg"), catalogue_with_extra_texts(14));
-  RunResult r = first_start("\n1\n\n\n\n\n\n\n\n\n300\n");
+  testing_support::write_text(prog_.file("convert.msg"), catalogue_with_extra_texts(14));
+  RunResult r = first_start(testing_support::kQmvg4MorvaneAnswers);
   EXPECT_EQ(r.exit_status, 2) << r.out;
   EXPECT_NE(r.err.find("MORVANE Conversion Utility Configuration Menu"), std::string::npos) << r.err;
 
-  testing_support::TempDir other;
-  program_ = testing_support::copy_program(testing_support::built_program("programs/qmvg4"), other.path());
-  const Bytes before = read_file(program_);
+  const testing_support::ProgramCopy other("programs/qmvg4");
+  const Bytes before = read_file(other.path());
   testing_support::write_text(other.file("convert.msg"), catalogue_with_extra_texts(15));
   RunOptions options;
-  options.cwd = other.path();
   options.stdin_text = "\n";
-  r = testing_support::run_program(program_, {"x.xyz"}, options);
+  r = other.run({"x.xyz"}, options);
   EXPECT_EQ(r.exit_status, 206);  // -50
   EXPECT_NE(r.out.find("Too many messages!\r\r\n"), std::string::npos) << r.out;
-  EXPECT_EQ(read_file(program_), before);
+  EXPECT_EQ(read_file(other.path()), before);
 }

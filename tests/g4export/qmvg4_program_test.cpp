@@ -13,26 +13,8 @@ using testing_support::write_file;
 
 namespace {
 
-class Qmvg4Program : public ::testing::Test {
+class Qmvg4Program : public Qmvg4Copy {
  protected:
-  // Configures a fresh copy: "1" Morvane Group 4, "2" CALS (which asks fewer questions).
-  void configure(const std::string& kind) {
-    program_ = testing_support::copy_program(testing_support::built_program("programs/qmvg4"),
-                                             dir_.path());
-    RunOptions options;
-    options.cwd = dir_.path();
-    options.stdin_text = kind == "2" ? "\n\n2\n\n300\n" : "\n\n1\n\n\n\n\n\n\n\n\n300\n";
-    RunResult r = testing_support::run_program(program_, {"nothing-to-find.xyz"}, options);
-    ASSERT_FALSE(r.timed_out);
-    ASSERT_EQ(r.signal, 0);
-  }
-  RunResult run(const std::vector<std::string>& args) {
-    RunOptions options;
-    options.cwd = dir_.path();
-    return testing_support::run_program(program_, args, options);
-  }
-  std::string file(const std::string& name) const { return dir_.file(name); }
-
   // The pixels of a Morvane Group 4 file, decoded by libtiff.
   Bitmap morvane_pixels(const std::string& name) {
     MorvaneFile m = read_morvane(file(name));
@@ -40,9 +22,6 @@ class Qmvg4Program : public ::testing::Test {
     EXPECT_TRUE(d.ok) << d.messages;
     return d.image;
   }
-
-  testing_support::TempDir dir_;
-  std::string program_;
 };
 
 }  // namespace
@@ -123,11 +102,11 @@ TEST_F(Qmvg4Program, ADrawingFromTifqmvRoundTrips) {
   }
   ASSERT_TRUE(group4_oracle::write_uncompressed_tiff(drawing, file("drawing.tif"), 200.0f));
 
-  std::string tif_copy = testing_support::copy_program(tifqmv, dir_.path());
+  // tifqmv beside the copy, configured with the defaults of its menu and converting at once.
+  const testing_support::ProgramCopy tif_copy("programs/tifqmv", prog_);
   RunOptions options;
-  options.cwd = dir_.path();
-  options.stdin_text = "\n\n\n\n\n\n\n\n\n\n\n300\n";
-  RunResult t = testing_support::run_program(tif_copy, {"drawing.tif"}, options);
+  options.stdin_text = "\n" + testing_support::MenuAnswers{}.text();
+  RunResult t = tif_copy.run({"drawing.tif"}, options);
   ASSERT_TRUE(file_exists(file("drawing.qmv"))) << t.out << t.err;
 
   configure("1");

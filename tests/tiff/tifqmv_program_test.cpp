@@ -4,15 +4,14 @@
 
 #include <random>
 
-#include "test_support.h"
+#include "program_copy.h"
 #include "tools/tiffwrite/qmv_runs.h"
 #include "tools/tiffwrite/tiff_writer.h"
 
 using testing_support::Bytes;
 using testing_support::file_exists;
-using testing_support::RunOptions;
+using testing_support::MenuAnswers;
 using testing_support::RunResult;
-using testing_support::TempDir;
 using tiffwrite::Bitmap;
 using tiffwrite::TiffOptions;
 
@@ -21,37 +20,32 @@ namespace {
 class Tifqmv : public ::testing::Test {
  protected:
   void SetUp() override {
-    program_ = testing_support::copy_program(testing_support::built_program("programs/tifqmv"), dir_.path());
-    // First start: Enter, then the menu (output directory, format 3, defaults, density 300).
-    RunOptions options;
-    options.stdin_text = "\n\n3\n\n\n\n\n\n\n\n\n300\n";
-    const RunResult first = run({"nothing.xyz"}, options);
+    // First start: the menu with output format 3 and the defaults (density 300).
+    MenuAnswers answers;
+    answers.output_format = "3";
+    const RunResult first = prog_.configure(answers);
     ASSERT_TRUE(first.err.find("Tagged Image File Format to Morvane QMV Raster Conversion Utility\n") !=
                 std::string::npos)
         << first.err;
   }
 
-  RunResult run(const std::vector<std::string>& args, RunOptions options = {}) const {
-    options.cwd = dir_.path();
-    return testing_support::run_program(program_, args, options);
-  }
+  RunResult run(const std::vector<std::string>& args) const { return prog_.run(args); }
 
   std::string write_tiff(const std::string& name, const Bitmap& bitmap, const TiffOptions& options) const {
     std::string error;
-    EXPECT_TRUE(tiffwrite::write_tiff(dir_.file(name), bitmap, options, &error)) << error;
-    return dir_.file(name);
+    EXPECT_TRUE(tiffwrite::write_tiff(prog_.file(name), bitmap, options, &error)) << error;
+    return prog_.file(name);
   }
 
   // The raster part of a QMV output against the bitmap: "" when they agree.
   std::string compare(const std::string& name, const Bitmap& bitmap) const {
     tiffwrite::QmvRaster raster;
     std::string error;
-    if (!tiffwrite::parse_qmv(testing_support::read_file(dir_.file(name)), raster, &error)) return error;
+    if (!tiffwrite::parse_qmv(testing_support::read_file(prog_.file(name)), raster, &error)) return error;
     return tiffwrite::compare_with_bitmap(raster, bitmap);
   }
 
-  TempDir dir_;
-  std::string program_;
+  const testing_support::ProgramCopy prog_{"programs/tifqmv"};
 };
 
 Bitmap noise(std::uint32_t w, std::uint32_t h, unsigned seed) {
@@ -98,7 +92,7 @@ TEST_F(Tifqmv, GroupFourIsRefusedWithItsNameAndNoOutput) {
   EXPECT_EQ(r.exit_status, 256 - 99);
   EXPECT_NE(r.out.find("Image is in CCITT group 4 format.\r\n"), std::string::npos);
   EXPECT_NE(r.out.find("Error 99:  Unsupported compression technique."), std::string::npos);
-  EXPECT_FALSE(file_exists(dir_.file("fax.qmv")));
+  EXPECT_FALSE(file_exists(prog_.file("fax.qmv")));
 }
 
 TEST_F(Tifqmv, ADamagedFileLeavesNoPartialOutput) {
@@ -106,14 +100,14 @@ TEST_F(Tifqmv, ADamagedFileLeavesNoPartialOutput) {
   options.compression = 2;
   options.rows_per_strip = 45;
   write_tiff("scan.tif", noise(300, 45, 3), options);
-  Bytes bytes = testing_support::read_file(dir_.file("scan.tif"));
+  Bytes bytes = testing_support::read_file(prog_.file("scan.tif"));
   // Garble the codes in the middle of the only strip.
   for (std::size_t i = 40; i < 60; ++i) bytes[i] = 0x00;
-  testing_support::write_file(dir_.file("scan.tif"), bytes);
+  testing_support::write_file(prog_.file("scan.tif"), bytes);
   const RunResult r = run({"scan.tif"});
   EXPECT_EQ(r.exit_status, 256 - 42);  // ERR_BAD_CCITT_CODE, low 8 bits
   EXPECT_NE(r.out.find("Error 42:  File has invalid CCITT code."), std::string::npos);
-  EXPECT_FALSE(file_exists(dir_.file("scan.qmv")));
+  EXPECT_FALSE(file_exists(prog_.file("scan.qmv")));
 }
 
 TEST_F(Tifqmv, ConvertsEveryMatchOfAWildcard) {
