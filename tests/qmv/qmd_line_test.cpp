@@ -4,19 +4,11 @@
 
 #include <cmath>
 
+#include "image_records.h"
+
 namespace {
 
-// The defaults every configuration starts from.
-qmv::ImageRecord default_record() {
-  qmv::ImageRecord r;
-  r.magic = qmv::IMAGE_RECORD_MAGIC;
-  r.skip_factor = -1;
-  r.image_mode = 5;
-  r.color = 7;
-  r.scale = 1.0;
-  r.density = -1.0;
-  return r;
-}
+using qmv_test::default_record;
 
 // A record whose ten QmdLine fields all differ from anything a test line holds.
 qmv::ImageRecord marked_record() {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "image_records.h"
 #include "shell/output.h"
 #include "test_support.h"
 
@@ -16,16 +17,11 @@ using testing_support::write_text;
 
 namespace {
 
-qmv::ImageRecord default_record() {
-  qmv::ImageRecord r;
-  r.magic = qmv::IMAGE_RECORD_MAGIC;
+// The defaults, on an image of 3000 lines of 2400 pixels.
+qmv::ImageRecord sheet_record() {
+  qmv::ImageRecord r = qmv_test::default_record();
   r.lines = 3000;
   r.width = 2400;
-  r.skip_factor = -1;
-  r.image_mode = 5;
-  r.color = 7;
-  r.scale = 1.0;
-  r.density = -1.0;
   return r;
 }
 
@@ -67,7 +63,7 @@ TEST(SideFiles, DefaultSettingsGiveTheGoldenFiles) {
     std::string output_path = dir.file("scan.qmv");
     write_text(output_path, "raster");
     write_text(dir.file(c.side_name), std::string(500, 'x'));  // replaced completely
-    ASSERT_EQ(c.writer(output_path, default_record()), shell::ERR_NONE) << c.what;
+    ASSERT_EQ(c.writer(output_path, sheet_record()), shell::ERR_NONE) << c.what;
     EXPECT_EQ(output_path, dir.file(c.side_name));
     EXPECT_TRUE(shell::is_current_output(output_path)) << c.what;
     EXPECT_EQ(to_hex(read_file(output_path)), c.golden_hex) << c.what;
@@ -79,7 +75,7 @@ TEST(SideFiles, DefaultSettingsGiveTheGoldenFiles) {
 TEST(SideFiles, QmdFileOfTheDefaultsIsFiftySixBytes) {
   TempDir dir;
   std::string output_path = dir.file("scan.qmv");
-  ASSERT_EQ(qmv::write_qmd_file(output_path, default_record()), shell::ERR_NONE);
+  ASSERT_EQ(qmv::write_qmd_file(output_path, sheet_record()), shell::ERR_NONE);
   EXPECT_EQ(read_file(output_path).size(), 56u);
   shell::clear_current_output();
 }
@@ -89,7 +85,7 @@ TEST(SideFiles, OpenAndWriteFailuresAreReportedWithTheSideFileName) {
     // No such directory.
     std::string output_path = "/nonexistent-dir/scan.qmv";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(c.writer(output_path, default_record()), shell::ERR_OPEN_FAILED) << c.what;
+    EXPECT_EQ(c.writer(output_path, sheet_record()), shell::ERR_OPEN_FAILED) << c.what;
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "/nonexistent-dir/" + std::string(c.side_name) + ": No such file or directory\n");
 
@@ -98,7 +94,7 @@ TEST(SideFiles, OpenAndWriteFailuresAreReportedWithTheSideFileName) {
     ASSERT_EQ(::symlink("/dev/full", dir.file(c.side_name).c_str()), 0);
     output_path = dir.file("scan.qmv");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(c.writer(output_path, default_record()), shell::ERR_WRITE_FAILED) << c.what;
+    EXPECT_EQ(c.writer(output_path, sheet_record()), shell::ERR_WRITE_FAILED) << c.what;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), dir.file(c.side_name) + ": No space left on device\n");
     EXPECT_TRUE(shell::is_current_output(output_path));  // the driver deletes it
     shell::clear_current_output();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "image_records.h"
 #include "qmv/qmv2_trailer.h"
 #include "shell/catalog.h"
 #include "shell/output.h"
@@ -28,13 +29,7 @@ namespace {
 
 // The driver's record: configured settings with the switches applied.
 qmv::ImageRecord drivers_record() {
-  qmv::ImageRecord r;
-  r.magic = qmv::IMAGE_RECORD_MAGIC;
-  r.skip_factor = -1;
-  r.image_mode = 5;
-  r.color = 7;
-  r.scale = 1.0;
-  r.density = -1.0;
+  qmv::ImageRecord r = qmv_test::default_record();
   r.reserved_real = 0.5;
   std::strcpy(r.name.data(), "configured");
   return r;
