@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "ccitt/strip_bytes.h"
@@ -17,6 +16,7 @@ using ccitt::MhImage;
 using testing_support::Bytes;
 using testing_support::TempDir;
 using tiffwrite::Bitmap;
+using tiffwrite::noise;
 
 namespace {
 
@@ -115,16 +115,6 @@ MhImage image_of(const std::string& tiff_path, const Bitmap& bitmap, std::uint16
   // The codes call the 1 bits black; with photometric 1 the black pixels are the 0 bits.
   image.foreground = photometric == 0 ? CodeColour::black : CodeColour::white;
   return image;
-}
-
-Bitmap noise(std::uint32_t w, std::uint32_t h, double density, unsigned seed) {
-  Bitmap b(w, h);
-  std::mt19937 rng(seed);
-  std::bernoulli_distribution black(density);
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x)
-      if (black(rng)) b.set(x, y);
-  return b;
 }
 
 // Lines whose white and black runs take every length in `lengths`, for both colours.

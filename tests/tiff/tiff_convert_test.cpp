@@ -16,6 +16,7 @@ using testing_support::TempDir;
 using tiff_test::basic_image;
 using tiff_test::TiffBuilder;
 using tiffwrite::Bitmap;
+using tiffwrite::noise;
 using tiffwrite::TiffOptions;
 
 namespace {
@@ -57,16 +58,6 @@ std::string write_fixture(const TempDir& dir, const Bitmap& bitmap, const TiffOp
   std::string error;
   EXPECT_TRUE(tiffwrite::write_tiff(path, bitmap, options, &error)) << error;
   return path;
-}
-
-Bitmap noise(std::uint32_t w, std::uint32_t h, double density, unsigned seed) {
-  Bitmap b(w, h);
-  std::mt19937 rng(seed);
-  std::bernoulli_distribution black(density);
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x)
-      if (black(rng)) b.set(x, y);
-  return b;
 }
 
 // Noise with a black line, a white line and a line black at both edges.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 
 namespace tiffwrite {
 
@@ -15,6 +16,16 @@ void Bitmap::fill(std::uint32_t x0, std::uint32_t x1, std::uint32_t y, bool is_b
       set(x, y, is_black);
     }
   }
+}
+
+Bitmap noise(std::uint32_t width, std::uint32_t height, double density, unsigned seed) {
+  Bitmap b(width, height);
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution black(density);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x)
+      if (black(rng)) b.set(x, y);
+  return b;
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> black_runs(const Bitmap& bitmap, std::uint32_t y) {

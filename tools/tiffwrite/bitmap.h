@@ -36,6 +36,10 @@ struct Bitmap {
   void fill(std::uint32_t x0, std::uint32_t x1, std::uint32_t y, bool is_black = true);
 };
 
+// A `width` x `height` bitmap whose pixels are black with probability `density` each, the
+// same for the same seed: noise for the decoder and converter tests.
+Bitmap noise(std::uint32_t width, std::uint32_t height, double density, unsigned seed);
+
 // The black runs of row y as [x0, x1) pairs, left to right.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> black_runs(const Bitmap& bitmap, std::uint32_t y);
 
