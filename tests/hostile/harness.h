@@ -70,9 +70,6 @@ struct ConverterJob {
   qmv::ImageRecord settings = default_image_record();  // the record the driver hands over
 };
 
-// The name the first reader suites took the harness with.
-using ConverterSpec = ConverterJob;
-
 // Runs the converter on the fixture itself (which must convert with status 0) and on every
 // variant. Empty when all pass; else one line per failing variant with its reproducer path.
 std::string run_converter_variants(const ConverterJob& job, const Bytes& fixture,

@@ -152,8 +152,8 @@ TEST(PckConversion, CorruptFileHarness) {
   PckOptions escaped;
   escaped.escape_every_entry = true;
   for (const Bytes& fixture : {encode_pck(raster), encode_pck(raster, escaped)}) {
-    hostile::ConverterSpec spec("pck-reader", convert_pck_file, "sheet.pck");
-    EXPECT_EQ(hostile::run_converter_variants(spec, fixture), "");
+    hostile::ConverterJob job("pck-reader", convert_pck_file, "sheet.pck");
+    EXPECT_EQ(hostile::run_converter_variants(job, fixture), "");
   }
 }
 
