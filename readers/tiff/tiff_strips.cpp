@@ -68,9 +68,27 @@ shell::Status unpack_line(StripBytes& strip, std::vector<std::uint8_t>& line) {
   return shell::ERR_NONE;
 }
 
-}  // namespace
+// One uncompressed line: straight from the window when it lies there whole, else gathered
+// into `line`; `bits` is where it is.
+shell::Status take_line(StripBytes& strip, std::vector<std::uint8_t>& line, const std::uint8_t*& bits) {
+  std::size_t got = 0;
+  if (shell::Status s = strip.take(line.size(), bits, got); s != shell::ERR_NONE) return s;
+  if (got < line.size()) {
+    if (got > 0) std::memcpy(line.data(), bits, got);
+    if (shell::Status s = strip.read(line.data() + got, line.size() - got); s != shell::ERR_NONE) return s;
+    bits = line.data();
+  }
+  return shell::ERR_NONE;
+}
 
-shell::Status convert_uncompressed_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {
+// How the percentage moves on: once per strip, or once per line.
+enum class Progress { per_strip, per_line };
+
+// The strips' lines, each read by `read_line(strip, line, bits)` (which leaves `bits` at the
+// line's bytes), written as records.
+template <typename ReadLine>
+shell::Status convert_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info, Progress step,
+                             ReadLine read_line) {
   StripBytes strip(input, info.reverse_bits);
   LineWork work;
   if (shell::Status s = work.allocate(info, strip); s != shell::ERR_NONE) return s;
@@ -81,41 +99,29 @@ shell::Status convert_uncompressed_strips(platform::File& input, LineSink& sink,
     strip.start(info.StripOffsets[k], info.StripByteCounts[k]);
     for (std::uint32_t n = 0; n < lines; ++n) {
       progress.show(static_cast<double>(done));
-      // The line straight from the window when it lies there whole, else gathered.
       const std::uint8_t* bits = nullptr;
-      std::size_t got = 0;
-      if (shell::Status s = strip.take(work.line.size(), bits, got); s != shell::ERR_NONE) return s;
-      if (got < work.line.size()) {
-        if (got > 0) std::memcpy(work.line.data(), bits, got);
-        if (shell::Status s = strip.read(work.line.data() + got, work.line.size() - got); s != shell::ERR_NONE)
-          return s;
-        bits = work.line.data();
-      }
+      if (shell::Status s = read_line(strip, work.line, bits); s != shell::ERR_NONE) return s;
       if (shell::Status s = work.write_line(bits, info, sink); s != shell::ERR_NONE) return s;
+      if (step == Progress::per_line) ++done;
     }
-    done += lines;  // the percentage moves on once per strip
+    if (step == Progress::per_strip) done += lines;
   }
   ProgressMeter::show_done();
   return shell::ERR_NONE;
 }
 
+}  // namespace
+
+shell::Status convert_uncompressed_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {
+  return convert_strips(input, sink, info, Progress::per_strip, take_line);
+}
+
 shell::Status convert_packbits_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {
-  StripBytes strip(input, info.reverse_bits);
-  LineWork work;
-  if (shell::Status s = work.allocate(info, strip); s != shell::ERR_NONE) return s;
-  ProgressMeter progress(info.ImageLength);
-  std::uint64_t done = 0;
-  for (std::uint32_t k = 0; k < info.StripsPerImage; ++k) {
-    const std::uint32_t lines = strip_lines(info, k);
-    strip.start(info.StripOffsets[k], info.StripByteCounts[k]);
-    for (std::uint32_t n = 0; n < lines; ++n, ++done) {
-      progress.show(static_cast<double>(done));
-      if (shell::Status s = unpack_line(strip, work.line); s != shell::ERR_NONE) return s;
-      if (shell::Status s = work.write_line(work.line.data(), info, sink); s != shell::ERR_NONE) return s;
-    }
-  }
-  ProgressMeter::show_done();
-  return shell::ERR_NONE;
+  return convert_strips(input, sink, info, Progress::per_line,
+                        [](StripBytes& strip, std::vector<std::uint8_t>& line, const std::uint8_t*& bits) {
+                          bits = line.data();
+                          return unpack_line(strip, line);
+                        });
 }
 
 }  // namespace readers::tiff
