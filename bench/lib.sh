@@ -20,3 +20,36 @@ best_ms() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+# The command line of every benchmark, [BUILD_DIR] [RUNS]: sets `build` (default: build/ of
+# the checkout) and `runs` (default 7).
+bench_args() {
+  local root
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  build=$(cd "${1:-$root/build}" && pwd)
+  runs=${2:-7}
+}
+
+# Ends the benchmark (status 2) unless each named program of the build (a path below it) and
+# tiffcp are there.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    [ -x "$build/$tool" ] || { echo "missing $build/$tool: build the suite first" >&2; exit 2; }
+  done
+  command -v tiffcp >/dev/null || { echo "tiffcp is missing (libtiff-tools)" >&2; exit 2; }
+}
+
+# A scratch directory, removed when the benchmark ends, made the current one.
+enter_scratch_dir() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+}
+
+# A copy of tifqmv here after its first start: the menu with output format 3 (the QMV 2
+# trailer) and density 300.
+configured_tifqmv() {
+  cp "$build/programs/tifqmv" .
+  printf '\n\n3\n\n\n\n\n\n\n\n\n300\n' | ./tifqmv nothing.xyz >/dev/null 2>&1 || true
+}

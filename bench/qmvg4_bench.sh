@@ -6,24 +6,16 @@
 #   bench/qmvg4_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-runs=${2:-7}
-for tool in "$build/programs/tifqmv" "$build/programs/qmvg4" "$build/tools/tiffwrite/tiffwrite"; do
-  [ -x "$tool" ] || { echo "missing $tool: build the suite first" >&2; exit 2; }
-done
-command -v tiffcp >/dev/null || { echo "tiffcp is missing (libtiff-tools)" >&2; exit 2; }
+bench_args "$@"
+require_tools programs/tifqmv programs/qmvg4 tools/tiffwrite/tiffwrite
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_scratch_dir
+configured_tifqmv
 mkdir g4 cals
-cp "$build/programs/tifqmv" .
 cp "$build/programs/qmvg4" g4/
 cp "$build/programs/qmvg4" cals/
-# First starts: tifqmv with the QMV 2 trailer and 300 dpi; qmvg4 for Morvane Group 4 (all
-# eleven questions) and for CALS (directory, kind, rotation, density).
-printf '\n\n3\n\n\n\n\n\n\n\n\n300\n' | ./tifqmv nothing.xyz >/dev/null 2>&1 || true
+# First starts of qmvg4: for Morvane Group 4 (all eleven questions) and for CALS (directory,
+# kind, rotation, density).
 (cd g4 && printf '\n\n1\n\n\n\n\n\n\n\n\n300\n' | ./qmvg4 nothing.xyz >/dev/null 2>&1) || true
 (cd cals && printf '\n\n2\n\n300\n' | ./qmvg4 nothing.xyz >/dev/null 2>&1) || true
 

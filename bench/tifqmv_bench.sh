@@ -7,20 +7,11 @@
 #   bench/tifqmv_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-runs=${2:-7}
-for tool in "$build/programs/tifqmv" "$build/tools/tiffwrite/tiffwrite" "$build/tools/tiffwrite/qmvcompare"; do
-  [ -x "$tool" ] || { echo "missing $tool: build the suite first" >&2; exit 2; }
-done
-command -v tiffcp >/dev/null || { echo "tiffcp is missing (libtiff-tools)" >&2; exit 2; }
+bench_args "$@"
+require_tools programs/tifqmv tools/tiffwrite/tiffwrite tools/tiffwrite/qmvcompare
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$build/programs/tifqmv" .
-# First start: the menu with output format 3 (the QMV 2 trailer) and density 300.
-printf '\n\n3\n\n\n\n\n\n\n\n\n300\n' | ./tifqmv nothing.xyz >/dev/null 2>&1 || true
+enter_scratch_dir
+configured_tifqmv
 
 "$build/tools/tiffwrite/tiffwrite" none.tif --drawing 13200x10200:1 --dpi 300 --compression none --save-pbm drawing.pbm
 "$build/tools/tiffwrite/tiffwrite" mh.tif --pbm drawing.pbm --dpi 300 --compression mh
