@@ -1,12 +1,11 @@
 #include "qmv/qmd_line.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <limits>
 
 #include "platform/file.h"
+#include "shell/messages.h"
 #include "shell/numbers.h"
 
 namespace qmv {
@@ -64,29 +63,14 @@ struct QmdScanner {
   }
 };
 
-// The value with a signalling NaN made quiet, by its bits: printing a signalling NaN (from a
-// damaged file) would raise the invalid-operation trap the programs run with.
-double quiet_nan(double v) {
-  auto bits = std::bit_cast<std::uint64_t>(v);
-  if ((bits & 0x7FF0000000000000u) == 0x7FF0000000000000u && (bits & 0x000FFFFFFFFFFFFFu) != 0)
-    bits |= 0x0008000000000000u;
-  return std::bit_cast<double>(bits);
-}
-
 }  // namespace
 
+// Through the suite's formatter, which prints a signalling NaN (from a damaged file) as a
+// quiet one instead of raising the invalid-operation trap the programs run with.
 std::string format_qmd_line(const ImageRecord& r) {
-  static constexpr const char* pattern = "(%hd %hd %hd %hd %hd %hd (%lf %lf) %lf %lf)\r\n";
-  auto print = [&](char* into, std::size_t size) {
-    return std::snprintf(into, size, pattern, r.speckle_limit, r.skip_factor, r.image_mode, r.color, r.rotation,
-                         r.reserved_short, quiet_nan(r.x_position), quiet_nan(r.y_position), quiet_nan(r.scale),
-                         quiet_nan(r.density));
-  };
-  int length = print(nullptr, 0);
-  if (length <= 0) return std::string();
-  std::string line(static_cast<std::size_t>(length), '\0');
-  print(line.data(), line.size() + 1);
-  return line;
+  return shell::format_text("(%hd %hd %hd %hd %hd %hd (%lf %lf) %lf %lf)\r\n",
+                            {int{r.speckle_limit}, int{r.skip_factor}, int{r.image_mode}, int{r.color},
+                             int{r.rotation}, int{r.reserved_short}, r.x_position, r.y_position, r.scale, r.density});
 }
 
 int scan_qmd_line(std::string_view text, ImageRecord& r) {
