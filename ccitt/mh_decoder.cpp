@@ -265,17 +265,15 @@ shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhIm
   return status;
 }
 
-shell::Status convert_mh_image(platform::File& input, const std::string& output_path,
-                               const MhImage& image) {
-  const std::int64_t size = input.size();
-  if (size < 0) return shell::ERR_STAT_FAILED;
-  if (shell::Status s = check_mh_image(image, static_cast<std::uint64_t>(size)); s != shell::ERR_NONE)
-    return s;
+shell::Status convert_mh_image(platform::File& input, std::uint64_t file_size, const std::string& output_path,
+                               const MhImage& image, const std::function<void()>& output_opened) {
+  if (shell::Status s = check_mh_image(image, file_size); s != shell::ERR_NONE) return s;
   LineSink sink;
   if (shell::Status s = sink.open_word_file(output_path); s != shell::ERR_NONE) return s;
   shell::Status status = sink.write_header(static_cast<std::uint16_t>(image.length),
                                            static_cast<std::uint16_t>(image.width),
                                            readers::common::LineCount::exact);
+  if (status == shell::ERR_NONE && output_opened) output_opened();
   if (status == shell::ERR_NONE) status = decode_mh_strips(input, sink, image);
   if (status == shell::ERR_NONE) status = sink.finish();
   return status;  // after a failure the sink closes the partial output unflushed

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,14 @@ shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size);
 shell::Status decode_mh_strips(platform::File& input, readers::common::LineSink& sink,
                                const MhImage& image);
 
-// The whole conversion of a Modified Huffman image into the QMV file `output_path`:
-// check_mh_image against the size of `input`, the output created through the QMV word file,
-// the header words `length` and `width`, decode_mh_strips, flush and close. Returns the first failure: ERR_STAT_FAILED when the
-// input's size cannot be had, a status of check_mh_image (nothing created), of qmv_open,
-// or of the decoding (the partial output is left for the driver to delete).
-shell::Status convert_mh_image(platform::File& input, const std::string& output_path,
-                               const MhImage& image);
+// The whole conversion of a Modified Huffman image into the QMV file `output_path`, shared by
+// the TIFF and GTX readers: check_mh_image against `file_size` (the input's size, which the
+// caller has already queried), the output created through the QMV word file, the header words
+// `length` and `width`, `output_opened` (when given; the TIFF reader prints its strip count
+// there), decode_mh_strips, flush and close. Returns the first failure: a status of
+// check_mh_image (nothing created), of qmv_open, or of the decoding (the partial output is left
+// for the driver to delete).
+shell::Status convert_mh_image(platform::File& input, std::uint64_t file_size, const std::string& output_path,
+                               const MhImage& image, const std::function<void()>& output_opened = {});
 
 }  // namespace ccitt

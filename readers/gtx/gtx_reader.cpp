@@ -20,7 +20,8 @@ ccitt::MhImage gtx_mh_image(const GtxRasterHeader& header) {
 
 shell::Status convert_gtx_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                std::uint16_t flags) {
-  if (!platform::file_size(input_path)) return shell::ERR_STAT_FAILED;
+  const std::optional<std::int64_t> file_size = platform::file_size(input_path);
+  if (!file_size) return shell::ERR_STAT_FAILED;
   platform::File input = platform::File::open_read(input_path);
   if (!input.is_open()) return shell::ERR_OPEN_FAILED;
   GtxFileHeader file_header;
@@ -41,7 +42,7 @@ shell::Status convert_gtx_file(const std::string& input_path, std::string& outpu
     case GTX_COMPRESSION_GROUP3:
       if (flags & shell::CONVERT_VERBOSE) shell::print_message(shell::Stream::out, 50);
       if (file_header.data_type != GTX_GROUP3_DATA_TYPE) return shell::ERR_UNSUPPORTED_COMPRESSION;
-      return ccitt::convert_mh_image(input, output_path, gtx_mh_image(header));
+      return ccitt::convert_mh_image(input, static_cast<std::uint64_t>(*file_size), output_path, gtx_mh_image(header));
     default:
       shell::print_message(shell::Stream::out, 53);
       return shell::ERR_UNSUPPORTED_COMPRESSION;

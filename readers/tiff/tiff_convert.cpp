@@ -77,19 +77,13 @@ ccitt::MhImage mh_image_of(const TiffImageInfo& info) {
   return image;
 }
 
-// How the output is written: uncompressed and PackBits lines as finished records through a
-// buffered file, Modified Huffman lines through the QMV word file.
-enum class OutputKind { buffered, word_file };
-
-// The output made here, the header words, the strip count under -V, then the strips.
+// The output of uncompressed and PackBits lines (finished records through a buffered file), the
+// header words, the strip count under -V, then the strips.
 template <typename StripConverter>
 shell::Status convert_strips(platform::File& input, const std::string& output_path, const TiffImageInfo& info,
-                             bool verbose, OutputKind kind, StripConverter convert) {
+                             bool verbose, StripConverter convert) {
   LineSink sink;
-  if (shell::Status s = kind == OutputKind::word_file
-                            ? sink.open_word_file(output_path)
-                            : sink.open_buffered(output_path, readers::common::OpenReport::silent);
-      s != shell::ERR_NONE)
+  if (shell::Status s = sink.open_buffered(output_path, readers::common::OpenReport::silent); s != shell::ERR_NONE)
     return s;
   if (shell::Status s = sink.write_header(static_cast<std::uint16_t>(info.ImageLength),
                                           static_cast<std::uint16_t>(info.ImageWidth),
@@ -136,21 +130,14 @@ shell::Status convert_tiff_file(const std::string& input_path, std::string& outp
   switch (info.Compression) {
     case COMPRESSION_NONE:
       if (verbose) shell::print_message(Stream::out, MSG_UNCOMPRESSED);
-      return convert_strips(input, output_path, info, verbose, OutputKind::buffered, convert_uncompressed_strips);
+      return convert_strips(input, output_path, info, verbose, convert_uncompressed_strips);
     case COMPRESSION_PACKBITS:
       if (verbose) shell::print_message(Stream::out, MSG_PACKBITS);
-      return convert_strips(input, output_path, info, verbose, OutputKind::buffered, convert_packbits_strips);
+      return convert_strips(input, output_path, info, verbose, convert_packbits_strips);
     case COMPRESSION_MODIFIED_HUFFMAN: {
       if (verbose) shell::print_message(Stream::out, MSG_GROUP3_1D);
-      const ccitt::MhImage coded = mh_image_of(info);
-      // The tags were checked against the file already; this holds the decoder to it.
-      if (shell::Status s = ccitt::check_mh_image(coded, static_cast<std::uint64_t>(file_size));
-          s != shell::ERR_NONE)
-        return s;
-      return convert_strips(input, output_path, info, verbose, OutputKind::word_file,
-                            [&coded](platform::File& in, LineSink& sink, const TiffImageInfo&) {
-                              return ccitt::decode_mh_strips(in, sink, coded);
-                            });
+      return ccitt::convert_mh_image(input, static_cast<std::uint64_t>(file_size), output_path, mh_image_of(info),
+                                     [&] { print_strip_count(info, verbose); });
     }
     case COMPRESSION_GROUP3:
       shell::print_message(Stream::out, MSG_GROUP3_FAX);

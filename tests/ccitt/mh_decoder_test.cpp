@@ -79,7 +79,7 @@ Decoded convert(const std::string& input_path, const MhImage& image, const TempD
   platform::File input = platform::File::open_read(input_path);
   EXPECT_TRUE(input.is_open());
   const std::string out = dir.file("out.qmv");
-  d.status = ccitt::convert_mh_image(input, out, image);
+  d.status = ccitt::convert_mh_image(input, static_cast<std::uint64_t>(input.size()), out, image);
   d.output_exists = testing_support::file_exists(out);
   if (d.output_exists && !tiffwrite::parse_qmv(testing_support::read_file(out), d.raster, &d.parse_error) &&
       d.parse_error.empty())
