@@ -1,5 +1,6 @@
 #include "shell/driver.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
