@@ -12,6 +12,7 @@
 
 using namespace reader_test;
 using readers::eyestar::convert_eyestar_file;
+using testing_support::with_byte;
 
 namespace {
 
@@ -171,11 +172,6 @@ TEST(EyestarConversion, StatisticsAndProgress) {
 
 TEST(EyestarConversion, CorruptInputs) {
   const Bytes good = encode_eyestar({16, {Row(16, true), Row(16, false)}});
-  auto changed = [&](std::size_t at, std::uint8_t value) {
-    Bytes b = good;
-    b[at] = value;
-    return b;
-  };
   struct Case {
     const char* what;
     Bytes input;
@@ -184,13 +180,13 @@ TEST(EyestarConversion, CorruptInputs) {
   const Case cases[] = {
       {"empty file", {}, shell::ERR_READ_FAILED},
       {"signature cut short", Bytes(good.begin(), good.begin() + 10), shell::ERR_READ_FAILED},
-      {"signature in another case", changed(0, 'm'), shell::ERR_BAD_DATA},
-      {"type 2", changed(24, 2), shell::ERR_BAD_DATA},
+      {"signature in another case", with_byte(good, 0, 'm'), shell::ERR_BAD_DATA},
+      {"type 2", with_byte(good, 24, 2), shell::ERR_BAD_DATA},
       {"width word cut short", Bytes(good.begin(), good.begin() + 28), shell::ERR_READ_FAILED},
       {"header only", Bytes(good.begin(), good.begin() + 256), shell::ERR_READ_FAILED},
       {"record length cut", Bytes(good.begin(), good.begin() + 258), shell::ERR_READ_FAILED},
       {"last record cut", Bytes(good.begin(), good.end() - 1), shell::ERR_READ_FAILED},
-      {"length beyond the file", changed(257, 0xFF), shell::ERR_READ_FAILED},
+      {"length beyond the file", with_byte(good, 257, 0xFF), shell::ERR_READ_FAILED},
   };
   for (const Case& c : cases) {
     Conversion result = convert_bytes(convert_eyestar_file, c.input);

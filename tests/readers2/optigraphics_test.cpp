@@ -11,6 +11,7 @@
 using namespace readers2_test;
 using readers::optigraphics::convert_optigraphics_file;
 using testing_support::to_hex;
+using testing_support::with_byte;
 
 namespace {
 
@@ -115,11 +116,6 @@ TEST(Optigraphics, DamagedStreamsAndHeaders) {
   EXPECT_EQ(convert(convert_optigraphics_file, odd).status, shell::ERR_READ_FAILED);
 
   const Bytes good = optigraphics_file({0x7000, 0x7000}, 2, 48);
-  auto with = [&](std::size_t at, std::uint8_t v) {
-    Bytes b = good;
-    b[at] = v;
-    return b;
-  };
   const struct {
     const char* what;
     Bytes file;
@@ -129,12 +125,12 @@ TEST(Optigraphics, DamagedStreamsAndHeaders) {
       {"35 bytes", Bytes(good.begin(), good.begin() + 35), shell::ERR_READ_FAILED},
       {"55 bytes", Bytes(good.begin(), good.begin() + 55), shell::ERR_READ_FAILED},
       {"1023 bytes", Bytes(good.begin(), good.begin() + 1023), shell::ERR_READ_FAILED},
-      {"a compression of 1", with(21, 1), shell::ERR_UNSUPPORTED_CODING},
-      {"a nonzero byte at 512", with(512, 1), shell::ERR_BAD_HEADER},
-      {"a nonzero byte at 1023", with(1023, 0x80), shell::ERR_BAD_HEADER},
-      {"a line count of 0", with(5, 0), shell::ERR_BAD_HEADER},
+      {"a compression of 1", with_byte(good, 21, 1), shell::ERR_UNSUPPORTED_CODING},
+      {"a nonzero byte at 512", with_byte(good, 512, 1), shell::ERR_BAD_HEADER},
+      {"a nonzero byte at 1023", with_byte(good, 1023, 0x80), shell::ERR_BAD_HEADER},
+      {"a line count of 0", with_byte(good, 5, 0), shell::ERR_BAD_HEADER},
       {"no code words", Bytes(good.begin(), good.begin() + 1024), shell::ERR_READ_FAILED},
-      {"bytes 56 to 511 are not looked at", with(300, 0xFF), 0},
+      {"bytes 56 to 511 are not looked at", with_byte(good, 300, 0xFF), 0},
   };
   for (const auto& c : header_cases) {
     Conversion r = convert(convert_optigraphics_file, c.file);

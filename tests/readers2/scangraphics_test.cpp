@@ -11,6 +11,7 @@
 using namespace readers2_test;
 using readers::scangraphics::convert_scangraphics_file;
 using testing_support::to_hex;
+using testing_support::with_byte;
 
 namespace {
 
@@ -122,11 +123,6 @@ TEST(ScanGraphics, LaterBlocksResumeAtTheirThirdWord) {
 
 TEST(ScanGraphics, HeaderChecksAndStatuses) {
   const Bytes good = scangraphics_file({0xFFFE}, 1, 16);
-  auto with = [&](std::size_t at, std::uint8_t v) {
-    Bytes b = good;
-    b[at] = v;
-    return b;
-  };
   struct Case {
     const char* what;
     Bytes file;
@@ -134,13 +130,13 @@ TEST(ScanGraphics, HeaderChecksAndStatuses) {
   };
   const Case cases[] = {
       {"a short header", Bytes(good.begin(), good.begin() + 41), shell::ERR_READ_FAILED},
-      {"no mark at 12", with(12, 0xFE), shell::ERR_BAD_HEADER},
-      {"a wrong byte-order mark", with(14, 0xFF), shell::ERR_BAD_HEADER},
-      {"another coding", with(22, 0x01), shell::ERR_UNSUPPORTED_CODING},
-      {"first data block 0", with(16, 0), shell::ERR_BAD_HEADER},
-      {"first data word 1", with(18, 1), shell::ERR_BAD_HEADER},
-      {"first data word 257", with(19, 1), shell::ERR_BAD_HEADER},
-      {"first data block beyond the file", with(16, 9), shell::ERR_READ_FAILED},
+      {"no mark at 12", with_byte(good, 12, 0xFE), shell::ERR_BAD_HEADER},
+      {"a wrong byte-order mark", with_byte(good, 14, 0xFF), shell::ERR_BAD_HEADER},
+      {"another coding", with_byte(good, 22, 0x01), shell::ERR_UNSUPPORTED_CODING},
+      {"first data block 0", with_byte(good, 16, 0), shell::ERR_BAD_HEADER},
+      {"first data word 1", with_byte(good, 18, 1), shell::ERR_BAD_HEADER},
+      {"first data word 257", with_byte(good, 19, 1), shell::ERR_BAD_HEADER},
+      {"first data block beyond the file", with_byte(good, 16, 9), shell::ERR_READ_FAILED},
       {"no end code", scangraphics_file({1, 2, 0xFFFF, 1}, 1, 16), shell::ERR_PREMATURE_EOF},
       {"no line number", scangraphics_file({1, 2, 0xFFFF}, 1, 16), shell::ERR_READ_FAILED},
   };

@@ -180,6 +180,11 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   return result;
 }
 
+Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value) {
+  bytes.at(at) = value;
+  return bytes;
+}
+
 Bytes from_hex(const std::string& hex) {
   Bytes out;
   int nibble = -1;

@@ -63,6 +63,9 @@ struct RunOptions {
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
+// `bytes` with the byte at `at` changed to `value`: one damaged variant of a good file.
+Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value);
+
 // Hex dump helpers for golden bytes: "00 02 ff" <-> bytes.
 Bytes from_hex(const std::string& hex);
 std::string to_hex(const Bytes& bytes);
