@@ -6,6 +6,7 @@
 #include <string>
 
 #include "test_support.h"
+#include "tiff/compressions.h"
 #include "tiff/tiff_builder.h"
 #include "tools/tiffwrite/drawing.h"
 #include "tools/tiffwrite/qmv_runs.h"
@@ -203,12 +204,7 @@ TEST(TiffConvert, VerboseNamesTheTextsCompressionAndStrips) {
   const std::string texts =
       "Image Name: [Sheet 1]\r\nDescription: [Plan]\r\nScanner Make: [Maker]\r\nScanner Model: [Model 2]\r\n"
       "Image Resolution: 200 pixels per inch.\r\nImage size: 0.32 x 0.2 inches.\r\n";
-  const std::pair<std::uint16_t, const char*> kinds[] = {
-      {1, "Image is in TIFF Uncompressed format.\r\n"},
-      {2, "Image is in CCITT Group 3 format.\r\n"},
-      {32773, "Image is in TIFF PackBits format.\r\n"},
-  };
-  for (const auto& [compression, kind] : kinds) {
+  for (const auto& [compression, kind] : tiff_test::kConvertedCompressions) {
     SCOPED_TRACE(compression);
     TempDir dir;
     options.compression = compression;

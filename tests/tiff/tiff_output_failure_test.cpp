@@ -6,20 +6,16 @@
 
 #include "shell/catalog.h"
 #include "test_support.h"
+#include "tiff/compressions.h"
 #include "tools/tiffwrite/tiff_writer.h"
 
 using testing_support::TempDir;
 
 TEST(TiffOutputFailure, AnOutputThatCannotBeCreatedStopsBeforeTheStripCount) {
   shell::init_catalog(shell::CatalogEdition::standard);
-  const std::pair<std::uint16_t, const char*> cases[] = {
-      {1, "Image is in TIFF Uncompressed format.\r\n"},
-      {2, "Image is in CCITT Group 3 format.\r\n"},
-      {32773, "Image is in TIFF PackBits format.\r\n"},
-  };
   tiffwrite::Bitmap bitmap(16, 6);
   bitmap.set(3, 2);
-  for (const auto& [compression, named] : cases) {
+  for (const auto& [compression, named] : tiff_test::kConvertedCompressions) {
     SCOPED_TRACE(compression);
     TempDir dir;
     tiffwrite::TiffOptions options;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "program_copy.h"
+#include "tiff/compressions.h"
 #include "tools/tiffwrite/qmv_runs.h"
 #include "tools/tiffwrite/tiff_writer.h"
 
@@ -61,12 +62,7 @@ Bitmap noise(std::uint32_t w, std::uint32_t h, unsigned seed) {
 
 TEST_F(Tifqmv, ConvertsEachCompressionFoundByItsBareName) {
   const Bitmap bitmap = noise(123, 45, 1);
-  const std::pair<std::uint16_t, const char*> kinds[] = {
-      {1, "Image is in TIFF Uncompressed format.\r\n"},
-      {2, "Image is in CCITT Group 3 format.\r\n"},
-      {32773, "Image is in TIFF PackBits format.\r\n"},
-  };
-  for (const auto& [compression, kind] : kinds) {
+  for (const auto& [compression, kind] : tiff_test::kConvertedCompressions) {
     SCOPED_TRACE(compression);
     TiffOptions options;
     options.compression = compression;
