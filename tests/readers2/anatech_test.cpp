@@ -9,7 +9,6 @@
 
 using namespace readers2_test;
 using readers::anatech::convert_anatech_file;
-using testing_support::to_hex;
 
 namespace {
 
@@ -17,9 +16,7 @@ namespace {
 std::string records_of(const std::vector<std::uint16_t>& words, Conversion* out = nullptr) {
   Conversion r = convert(convert_anatech_file, anatech_file(words, {}, 16, 1));
   if (out) *out = r;
-  if (r.status != 0) return "status " + std::to_string(r.status);
-  r.qmv();
-  return to_hex(Bytes(r.output.begin() + 4, r.output.end()));
+  return records_or_status(r);
 }
 
 constexpr std::uint16_t EOL1 = 0xFFF0, EOL2 = 0xFFF0, END = 0xFFF2;
@@ -103,7 +100,7 @@ TEST(Anatech, TransitionsFollowTheBumpRuleAndStayInsideTheLine) {
   // With x start 0, a first transition at 0 is taken as 1.
   Conversion r = convert(convert_anatech_file, anatech_file({0, 4, EOL1, EOL2, EOL1, END}, {.x_start = 0}, 16, 1));
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(to_hex(Bytes(r.output.begin() + 4, r.output.end())), "00 01 00 0c 00 0f");
+  EXPECT_EQ(records_or_status(r), "00 01 00 0c 00 0f");
   Conversion eof;
   records_of({104, 106, EOL1, EOL2}, &eof);
   EXPECT_EQ(eof.err.substr(eof.err.size() - 15), "\r100% Done...\r\n");

@@ -67,6 +67,13 @@ QmvRead Conversion::qmv() const {
   return q;
 }
 
+std::string records_or_status(const Conversion& c) {
+  if (c.status != 0) return "status " + std::to_string(c.status);
+  c.qmv();
+  if (c.output.size() < 4) return "no header words";
+  return testing_support::to_hex(Bytes(c.output.begin() + 4, c.output.end()));
+}
+
 qmv::ImageRecord driver_image() {
   qmv::ImageRecord image;
   image.magic = qmv::IMAGE_RECORD_MAGIC;

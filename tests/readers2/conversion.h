@@ -33,6 +33,10 @@ qmv::ImageRecord driver_image();
 Conversion convert(shell::Converter converter, const Bytes& input, std::uint16_t flags = 0,
                    const qmv::ImageRecord& image = driver_image(), const std::string& input_name = "input.dat");
 
+// The line records of the output in hex, the two header words left out, with the output
+// checked as qmv() checks it; "status N" when the conversion failed.
+std::string records_or_status(const Conversion& c);
+
 // Converts and checks a round trip: status 0, a valid QMV file, and the raster `expected`.
 // Returns "" when it all holds, else what went wrong.
 std::string round_trip(shell::Converter converter, const Bytes& input, const Raster& expected);

@@ -10,7 +10,6 @@
 
 using namespace readers2_test;
 using readers::optigraphics::convert_optigraphics_file;
-using testing_support::to_hex;
 using testing_support::with_byte;
 
 namespace {
@@ -22,9 +21,7 @@ std::string records_of(const std::vector<std::uint16_t>& codes, std::uint16_t li
   stream.insert(stream.end(), codes.begin(), codes.end());
   Conversion r = convert(convert_optigraphics_file, optigraphics_file(stream, static_cast<std::uint16_t>(lines + 1), 48));
   if (out) *out = r;
-  if (r.status != 0) return "status " + std::to_string(r.status);
-  r.qmv();
-  return to_hex(Bytes(r.output.begin() + 4, r.output.end()));
+  return records_or_status(r);
 }
 
 }  // namespace

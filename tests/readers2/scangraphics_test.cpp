@@ -10,7 +10,6 @@
 
 using namespace readers2_test;
 using readers::scangraphics::convert_scangraphics_file;
-using testing_support::to_hex;
 using testing_support::with_byte;
 
 namespace {
@@ -20,9 +19,7 @@ std::string records_of(const std::vector<std::uint16_t>& words, std::uint16_t li
                        const ScanGraphicsOptions& options = {}) {
   Conversion r = convert(convert_scangraphics_file, scangraphics_file(words, lines, 16, options));
   if (out) *out = r;
-  if (r.status != 0) return "status " + std::to_string(r.status);
-  r.qmv();
-  return to_hex(Bytes(r.output.begin() + 4, r.output.end()));
+  return records_or_status(r);
 }
 
 }  // namespace

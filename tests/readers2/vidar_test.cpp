@@ -148,8 +148,7 @@ TEST(Vidar, RecordsFollowTheCodesAtTheEdges) {
   for (const auto& c : cases) {
     Conversion r = convert(convert_vidar_file, vidar_file(1, 2, c.codes));
     ASSERT_EQ(r.status, 0) << c.what;
-    r.qmv();
-    EXPECT_EQ(to_hex(Bytes(r.output.begin() + 4, r.output.end())), c.records) << c.what;
+    EXPECT_EQ(records_or_status(r), c.records) << c.what;
   }
 }
 
