@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "g4export_fixture.h"
 #include "program_copy.h"
@@ -23,18 +21,15 @@ TEST(QmdNamedPipe, IsNotReadAsTheSideFileAndTheConversionGoesOn) {
   ASSERT_EQ(::mkfifo(prog.file("scan.qmd").c_str(), 0644), 0);
 
   // In a child, so that a wait on the pipe fails the test instead of hanging the suite.
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::alarm(10);
-    qmv::ImageRecord record = default_settings();
-    qmv::read_image_record(prog.file("scan.qmv"), record);
-    _exit(record.density == default_settings().density && record.version == 1 ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "read_image_record waited on the pipe";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const testing_support::ChildEnd child = testing_support::run_in_child(
+      [&] {
+        qmv::ImageRecord record = default_settings();
+        qmv::read_image_record(prog.file("scan.qmv"), record);
+        return record.density == default_settings().density && record.version == 1 ? 0 : 1;
+      },
+      {.alarm_seconds = 10});
+  ASSERT_TRUE(child.exited) << "read_image_record waited on the pipe";
+  EXPECT_EQ(child.status, 0);
 
   RunOptions options;
   options.timeout_seconds = 10;

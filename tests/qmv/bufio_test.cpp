@@ -4,10 +4,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "shell/output.h"
 #include "test_support.h"
@@ -192,20 +188,15 @@ TEST(Bufio, WriteFailuresAreReported) {
     EXPECT_EQ(qmv::bufio_write(slot.number, data.data(), 9000), -1);
   }
   TempDir dir;
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim{5000, 5000};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    int slot = -1;
-    if (qmv::bufio_open(dir.file("out"), qmv::BufioMode::create, slot) != 0) _exit(10);
-    Bytes data = pattern(8192);
-    if (qmv::bufio_write(slot, data.data(), 8192) != 8192) _exit(11);  // buffered
-    _exit(qmv::bufio_flush(slot) == shell::ERR_WRITE_FAILED ? 0 : 12);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const testing_support::ChildEnd child = testing_support::run_in_child(
+      [&] {
+        int slot = -1;
+        if (qmv::bufio_open(dir.file("out"), qmv::BufioMode::create, slot) != 0) return 10;
+        Bytes data = pattern(8192);
+        if (qmv::bufio_write(slot, data.data(), 8192) != 8192) return 11;  // buffered
+        return qmv::bufio_flush(slot) == shell::ERR_WRITE_FAILED ? 0 : 12;
+      },
+      {.file_size_limit = 5000});
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
 }

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "qmv/byte_order.h"
@@ -159,18 +156,13 @@ TEST(Qmv2Trailer, AppendFailures) {
   // A write cut short by a file-size limit, in a child that ignores SIGXFSZ.
   std::string raster = dir.file("scan.qmv");
   write_file(raster, Bytes(1000, 0));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim{1100, 1100};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    std::string path = raster;
-    _exit(qmv::append_qmv2_trailer(path, sample_record()) == shell::ERR_WRITE_FAILED ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const testing_support::ChildEnd child = testing_support::run_in_child(
+      [&] {
+        std::string path = raster;
+        return qmv::append_qmv2_trailer(path, sample_record()) == shell::ERR_WRITE_FAILED ? 0 : 1;
+      },
+      {.file_size_limit = 1100});
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
   shell::clear_current_output();
 }

@@ -2,10 +2,8 @@
 // or a link to a device under a side-file name is passed over, and the upgrade ends.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "qmv/upgrade.h"
@@ -36,19 +34,16 @@ TEST(UpgradeSideFileKinds, OnlyRegularFilesAreReadAsSideFiles) {
       write_file(input, raster);
       c.make(dir.file(std::string("scan") + extension));
       // In a child, so that a conversion that waits for ever ends as a failure here.
-      pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        alarm(10);
-        std::string output_path;
-        qmv::ImageRecord image;
-        image.magic = qmv::IMAGE_RECORD_MAGIC;
-        _exit(qmv::convert_qmv1_to_qmv2_file(input, output_path, image, 0) == shell::ERR_NONE ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      ASSERT_TRUE(WIFEXITED(status)) << c.what << " " << extension << ": ended by a signal";
-      EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << " " << extension;
+      const testing_support::ChildEnd child = testing_support::run_in_child(
+          [&] {
+            std::string output_path;
+            qmv::ImageRecord image;
+            image.magic = qmv::IMAGE_RECORD_MAGIC;
+            return qmv::convert_qmv1_to_qmv2_file(input, output_path, image, 0) == shell::ERR_NONE ? 0 : 1;
+          },
+          {.alarm_seconds = 10});
+      ASSERT_TRUE(child.exited) << c.what << " " << extension << ": ended by a signal";
+      EXPECT_EQ(child.status, 0) << c.what << " " << extension;
       EXPECT_EQ(read_file(input).size(), raster.size() + 552) << c.what << " " << extension;  // no rub block
     }
   }

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "image_records.h"
@@ -231,20 +228,15 @@ TEST(Upgrade, FailedWriteLeavesTheInputByteForByteAsItWas) {
     write_file(input, original);
     write_text(dir.file("scan.rub"), rub_groups(3));
     write_text(dir.file("scan.qmd"), "(1 2 3 4 5 6 (7.5 8.5) 9 10)\r\n");
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      signal(SIGXFSZ, ignore_sigxfsz ? SIG_IGN : SIG_DFL);
-      struct rlimit lim{1300, 1300};
-      setrlimit(RLIMIT_FSIZE, &lim);
-      std::string output_path = "x";
-      qmv::ImageRecord image = drivers_record();
-      _exit(qmv::convert_qmv1_to_qmv2_file(input, output_path, image, 0) == shell::ERR_WRITE_FAILED ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << ignore_sigxfsz;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const testing_support::ChildEnd child = testing_support::run_in_child(
+        [&] {
+          std::string output_path = "x";
+          qmv::ImageRecord image = drivers_record();
+          return qmv::convert_qmv1_to_qmv2_file(input, output_path, image, 0) == shell::ERR_WRITE_FAILED ? 0 : 1;
+        },
+        {.file_size_limit = 1300, .ignore_sigxfsz = ignore_sigxfsz});
+    ASSERT_TRUE(child.exited) << ignore_sigxfsz;
+    EXPECT_EQ(child.status, 0);
     EXPECT_EQ(read_file(input), original);
     EXPECT_TRUE(file_exists(dir.file("scan.rub")));
     EXPECT_TRUE(file_exists(dir.file("scan.qmd")));

@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "line_records.h"
 #include "qmv/bitmap_runs.h"
 #include "qmv/byte_order.h"
@@ -178,22 +173,17 @@ TEST(WordFile, WriteFailuresAreReported) {
   }
   // A file-size limit below the first block, in a child that ignores SIGXFSZ.
   TempDir dir;
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim{1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    if (qmv::qmv_open(dir.file("a.qmv")) != 0) _exit(10);
-    for (int i = 0; i < 8192; ++i)
-      if (qmv::qmv_put_word(0, 1) != 0) _exit(11);
-    shell::Status s = qmv::qmv_put_word(0, 1);
-    _exit(s == shell::ERR_WRITE_FAILED ? 0 : 12);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const testing_support::ChildEnd child = testing_support::run_in_child(
+      [&] {
+        if (qmv::qmv_open(dir.file("a.qmv")) != 0) return 10;
+        for (int i = 0; i < 8192; ++i)
+          if (qmv::qmv_put_word(0, 1) != 0) return 11;
+        shell::Status s = qmv::qmv_put_word(0, 1);
+        return s == shell::ERR_WRITE_FAILED ? 0 : 12;
+      },
+      {.file_size_limit = 1000});
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
 }
 
 TEST(WordFile, BitmapRunsThroughTheWordFileRoundTrip) {

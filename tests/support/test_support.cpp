@@ -180,6 +180,34 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   return result;
 }
 
+ChildEnd run_in_child(const std::function<int()>& body, const ChildLimits& limits) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (limits.file_size_limit >= 0) {
+      signal(SIGXFSZ, limits.ignore_sigxfsz ? SIG_IGN : SIG_DFL);
+      struct rlimit lim{static_cast<rlim_t>(limits.file_size_limit), static_cast<rlim_t>(limits.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    if (limits.alarm_seconds > 0) alarm(limits.alarm_seconds);
+    int code = 127;
+    try {
+      code = body();
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  ChildEnd end;
+  end.exited = WIFEXITED(status);
+  if (end.exited) end.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+  return end;
+}
+
 Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value) {
   bytes.at(at) = value;
   return bytes;

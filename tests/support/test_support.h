@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,27 @@ struct RunOptions {
 // Runs `program` with `args` (argument 0 is `program` itself).
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+// How a child process ended: `exited` with `status`, or ended by `signal`.
+struct ChildEnd {
+  bool exited = false;
+  int status = -1;
+  int signal = 0;
+};
+
+// What a child process runs under: a file-size limit in bytes (-1: none), with SIGXFSZ
+// ignored (a write past the limit then fails instead of ending the child) unless
+// `ignore_sigxfsz` is false; and an alarm after `alarm_seconds` (0: none), so that a body
+// that waits for ever ends.
+struct ChildLimits {
+  long file_size_limit = -1;
+  bool ignore_sigxfsz = true;
+  unsigned alarm_seconds = 0;
+};
+
+// Runs `body` in a child of this process, under `limits`, and waits for it. The child exits
+// with what `body` returns (127 when it throws) and runs none of this process's exit handlers.
+ChildEnd run_in_child(const std::function<int()>& body, const ChildLimits& limits = {});
 
 // `bytes` with the byte at `at` changed to `value`: one damaged variant of a good file.
 Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value);
