@@ -90,6 +90,29 @@ bool is_strict_qmv2_trailer(const QmvTrailer& t) {
   return t.version == QMV_TRAILER_VERSION && t.reserved_word == -1 && t.byte_order == HOST_BYTE_ORDER;
 }
 
+shell::Status build_qmv2_tail(std::int64_t raster_length, const ImageRecord& image, std::span<const std::uint8_t> rubs,
+                              std::uint16_t rub_count, std::vector<std::uint8_t>& tail) {
+  const auto appended = static_cast<std::int64_t>(IMAGE_RECORD_BYTES + rubs.size() + QMV_TRAILER_BYTES);
+  if (raster_length > QMV2_MAX_FILE_BYTES - appended) return shell::ERR_WRITE_FAILED;
+  const auto record_offset = static_cast<std::uint32_t>(raster_length);
+  QmvTrailer trailer = new_qmv_trailer();
+  add_trailer_entry(trailer, QMV_KIND_RASTER, QMV_RASTER_RUNS, 0, 0, record_offset);
+  add_trailer_entry(trailer, QMV_KIND_IMAGE_RECORD, 0, 1, record_offset, IMAGE_RECORD_BYTES);
+  if (rub_count > 0)
+    add_trailer_entry(trailer, QMV_KIND_RUBS, 0, rub_count,
+                      record_offset + static_cast<std::uint32_t>(IMAGE_RECORD_BYTES),
+                      static_cast<std::uint32_t>(rubs.size()));
+  ImageRecordBytes record = encode_image_record(image);
+  QmvTrailerBytes trailer_bytes = encode_qmv_trailer(trailer);
+  if (!convert_record_order(record, HOST_BYTE_ORDER, QMV_KIND_IMAGE_RECORD) ||
+      !convert_record_order(trailer_bytes, HOST_BYTE_ORDER, QMV_TRAILER_KIND))
+    return shell::ERR_LAYOUT_REFUSED;
+  tail.assign(record.begin(), record.end());
+  tail.insert(tail.end(), rubs.begin(), rubs.end());
+  tail.insert(tail.end(), trailer_bytes.begin(), trailer_bytes.end());
+  return shell::ERR_NONE;
+}
+
 shell::Status append_qmv2_trailer(std::string& output_path, const ImageRecord& image) {
   platform::File file = platform::File::open_read_write(output_path);
   if (!file.is_open()) {
@@ -98,27 +121,17 @@ shell::Status append_qmv2_trailer(std::string& output_path, const ImageRecord& i
   }
   shell::record_current_output(output_path);
   const std::int64_t raster_bytes = file.size();
-  constexpr auto appended = static_cast<std::int64_t>(IMAGE_RECORD_BYTES + QMV_TRAILER_BYTES);
-  if (raster_bytes < 0 || raster_bytes > QMV2_MAX_FILE_BYTES - appended) {
-    print_file_error(output_path, raster_bytes < 0 ? file.error() : EFBIG);
+  if (raster_bytes < 0) {
+    print_file_error(output_path, file.error());
     return shell::ERR_WRITE_FAILED;
   }
-  const auto raster_length = static_cast<std::uint32_t>(raster_bytes);
-
-  QmvTrailer trailer = new_qmv_trailer();
-  add_trailer_entry(trailer, QMV_KIND_RASTER, QMV_RASTER_RUNS, 0, 0, raster_length);
-  add_trailer_entry(trailer, QMV_KIND_IMAGE_RECORD, 0, 1, raster_length, IMAGE_RECORD_BYTES);
+  std::vector<std::uint8_t> tail;
+  if (shell::Status status = build_qmv2_tail(raster_bytes, image, {}, 0, tail); status != shell::ERR_NONE) {
+    if (status == shell::ERR_WRITE_FAILED) print_file_error(output_path, EFBIG);
+    return status;
+  }
 
   // The record and the trailer go out in one write.
-  std::array<std::uint8_t, IMAGE_RECORD_BYTES + QMV_TRAILER_BYTES> tail;
-  ImageRecordBytes record = encode_image_record(image);
-  QmvTrailerBytes trailer_bytes = encode_qmv_trailer(trailer);
-  if (!convert_record_order(record, HOST_BYTE_ORDER, QMV_KIND_IMAGE_RECORD) ||
-      !convert_record_order(trailer_bytes, HOST_BYTE_ORDER, QMV_TRAILER_KIND))
-    return shell::ERR_LAYOUT_REFUSED;
-  std::memcpy(tail.data(), record.data(), record.size());
-  std::memcpy(tail.data() + record.size(), trailer_bytes.data(), trailer_bytes.size());
-
   if (!file.seek(raster_bytes) || !file.write_all(tail.data(), tail.size()) || !file.close()) {
     print_file_error(output_path, file.error());
     return shell::ERR_WRITE_FAILED;

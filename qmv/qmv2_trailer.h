@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "qmv/image_record.h"
@@ -83,6 +84,14 @@ std::optional<QmvTrailer> find_qmv_trailer(platform::File& file);
 
 // The stricter test of a file already upgraded: version 2, reserved word -1 and mark "II".
 bool is_strict_qmv2_trailer(const QmvTrailer& trailer);
+
+// What a QMV 2 file holds behind its raster of `raster_length` (>= 0) bytes, in host order, into
+// `tail`: the ImageRecord, then the `rub_count` rub records `rubs` when there are any, then the
+// trailer listing the raster and each of them. ERR_NONE; ERR_WRITE_FAILED when the grown file
+// would be too large for the trailer's 32-bit fields; ERR_LAYOUT_REFUSED when a record cannot
+// be brought into host order.
+shell::Status build_qmv2_tail(std::int64_t raster_length, const ImageRecord& image, std::span<const std::uint8_t> rubs,
+                              std::uint16_t rub_count, std::vector<std::uint8_t>& tail);
 
 // Appends the ImageRecord and a trailer listing the raster and the record to the raster
 // `output_path` just written (the name is not changed). ERR_NONE; ERR_OPEN_FAILED with the

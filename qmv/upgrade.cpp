@@ -186,24 +186,10 @@ shell::Status convert_qmv1_to_qmv2_file(const std::string& input_path, std::stri
   if (flags & shell::CONVERT_VERBOSE) print_statistics(image, input_path);
 
   // Everything appended is built first.
-  const std::int64_t appended = static_cast<std::int64_t>(IMAGE_RECORD_BYTES + rubs.size() + QMV_TRAILER_BYTES);
-  if (raster_length > QMV2_MAX_FILE_BYTES - appended) return shell::ERR_WRITE_FAILED;
-  const auto record_offset = static_cast<std::uint32_t>(raster_length);
-  QmvTrailer trailer = new_qmv_trailer();
-  add_trailer_entry(trailer, QMV_KIND_RASTER, QMV_RASTER_RUNS, 0, 0, record_offset);
-  add_trailer_entry(trailer, QMV_KIND_IMAGE_RECORD, 0, 1, record_offset, IMAGE_RECORD_BYTES);
-  if (rub_count > 0)
-    add_trailer_entry(trailer, QMV_KIND_RUBS, 0, static_cast<std::uint16_t>(rub_count),
-                      record_offset + static_cast<std::uint32_t>(IMAGE_RECORD_BYTES),
-                      static_cast<std::uint32_t>(rubs.size()));
-  ImageRecordBytes record = encode_image_record(image);
-  QmvTrailerBytes trailer_bytes = encode_qmv_trailer(trailer);
-  if (!convert_record_order(record, HOST_BYTE_ORDER, QMV_KIND_IMAGE_RECORD) ||
-      !convert_record_order(trailer_bytes, HOST_BYTE_ORDER, QMV_TRAILER_KIND))
-    return shell::ERR_LAYOUT_REFUSED;
-  std::vector<std::uint8_t> tail(record.begin(), record.end());
-  tail.insert(tail.end(), rubs.begin(), rubs.end());
-  tail.insert(tail.end(), trailer_bytes.begin(), trailer_bytes.end());
+  std::vector<std::uint8_t> tail;
+  if (shell::Status status = build_qmv2_tail(raster_length, image, rubs, static_cast<std::uint16_t>(rub_count), tail);
+      status != shell::ERR_NONE)
+    return status;
 
   // Then written in one step that ends with the file whole or as it was.
   TerminationSignalsHeld held;
