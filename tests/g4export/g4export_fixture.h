@@ -171,6 +171,12 @@ inline MorvaneFile read_morvane(const std::string& path) {
   return m;
 }
 
+// The pixels of a Morvane Group 4 file as its header and strips give them (512 lines a strip,
+// least significant bit first), decoded by libtiff.
+inline group4_oracle::Decoded decode_morvane(const MorvaneFile& m) {
+  return group4_oracle::decode_group4(m.strips, m.width, m.lines, 512, 2);
+}
+
 // A copy of the built qmvg4 in a temporary directory, configured by the test.
 class Qmvg4Copy : public ::testing::Test {
  protected:

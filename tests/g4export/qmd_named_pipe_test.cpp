@@ -39,7 +39,7 @@ TEST(QmdNamedPipe, IsNotReadAsTheSideFileAndTheConversionGoesOn) {
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   MorvaneFile m = read_morvane(prog.file("scan.mg4"));
   EXPECT_EQ(m.record.density, 300.0);
-  group4_oracle::Decoded d = group4_oracle::decode_group4(m.strips, m.width, m.lines, 512, 2);
+  group4_oracle::Decoded d = decode_morvane(m);
   EXPECT_TRUE(d.ok) << d.messages;
   EXPECT_TRUE(d.image == b);
 }

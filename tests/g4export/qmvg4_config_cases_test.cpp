@@ -66,7 +66,7 @@ TEST_F(Qmvg4ConfigCases, AnOutputKindOtherThanFourAndNineIsMorvaneGroupFourWithI
     if (c.kind == 9) continue;  // CALS, as configured
     MorvaneFile m = read_morvane(file(c.output));
     ASSERT_EQ(m.strips.size(), 1u);
-    group4_oracle::Decoded d = group4_oracle::decode_group4(m.strips, m.width, m.lines, 512, 2);
+    group4_oracle::Decoded d = decode_morvane(m);
     EXPECT_TRUE(d.ok) << d.messages;
     EXPECT_TRUE(d.image == b);
   }

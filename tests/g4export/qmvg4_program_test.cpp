@@ -18,7 +18,7 @@ class Qmvg4Program : public Qmvg4Copy {
   // The pixels of a Morvane Group 4 file, decoded by libtiff.
   Bitmap morvane_pixels(const std::string& name) {
     MorvaneFile m = read_morvane(file(name));
-    group4_oracle::Decoded d = group4_oracle::decode_group4(m.strips, m.width, m.lines, 512, 2);
+    group4_oracle::Decoded d = decode_morvane(m);
     EXPECT_TRUE(d.ok) << d.messages;
     return d.image;
   }
