@@ -1,5 +1,7 @@
-// Shared helpers of the test suites: temporary directories, whole-file reads and writes, and
-// running a built program with scripted standard input.
+// Shared helpers of the test suites: temporary directories, whole-file reads and writes,
+// running a built program with scripted standard input, running a body in a child process
+// under limits, and damaged variants of a file. The end-to-end fixture on top of these is in
+// program_copy.h.
 #pragma once
 
 #include <cstdint>
