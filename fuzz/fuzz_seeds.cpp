@@ -38,17 +38,6 @@ Bytes prefixed(std::uint8_t first, const Bytes& rest) {
   return bytes;
 }
 
-Bytes program_file() {
-  constexpr std::size_t image_size = 64;
-  Bytes file(image_size, 0x90);
-  Bytes trailer = shell::delivered_trailer(image_size, shell::CatalogEdition::standard);
-  shell::ConfigRecord config = shell::delivered_config_record(image_size);
-  shell::store_unconfigured_defaults(config);
-  const auto record = shell::encode_config_record(config);
-  std::memcpy(trailer.data() + shell::MESSAGE_BLOCK_BYTES, record.data(), record.size());
-  file.insert(file.end(), trailer.begin(), trailer.end());
-  return file;
-}
 
 }  // namespace
 
@@ -87,6 +76,6 @@ int main(int argc, char** argv) {
   const shell::MessageBlock& group4 = shell::builtin_message_block(shell::CatalogEdition::group4);
   seed("catalog", "standard", prefixed(0, Bytes(standard.begin(), standard.end())));
   seed("catalog", "group4", prefixed(1, Bytes(group4.begin(), group4.end())));
-  seed("trailer", "program", program_file());
+  seed("trailer", "program", hostile::program_file(64));
   return 0;
 }

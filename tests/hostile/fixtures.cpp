@@ -5,6 +5,7 @@
 #include "qmv/byte_order.h"
 #include "qmv/qmd_line.h"
 #include "qmv/qmv2_trailer.h"
+#include "shell/trailer.h"
 
 namespace hostile {
 namespace {
@@ -67,6 +68,17 @@ Bytes qmd_file(const qmv::ImageRecord& image) {
   Bytes bytes(line.begin(), line.end());
   bytes.push_back(0);
   return bytes;
+}
+
+Bytes program_file(std::size_t image_size) {
+  Bytes file(image_size, 0x90);
+  Bytes trailer = shell::delivered_trailer(image_size, shell::CatalogEdition::standard);
+  shell::ConfigRecord config = shell::delivered_config_record(static_cast<std::uint32_t>(image_size));
+  shell::store_unconfigured_defaults(config);
+  const auto record = shell::encode_config_record(config);
+  std::memcpy(trailer.data() + shell::MESSAGE_BLOCK_BYTES, record.data(), record.size());
+  file.insert(file.end(), trailer.begin(), trailer.end());
+  return file;
 }
 
 }  // namespace hostile

@@ -24,4 +24,8 @@ qmv::ImageRecord sample_image_record(std::uint16_t lines, std::uint16_t width);
 // The .QMD text side file of `image` (its line, CR LF and the NUL).
 Bytes qmd_file(const qmv::ImageRecord& image);
 
+// A program file: `image_size` bytes of program image, then the delivered trailer with a
+// configured ConfigRecord (the unconfigured defaults stored).
+Bytes program_file(std::size_t image_size);
+
 }  // namespace hostile

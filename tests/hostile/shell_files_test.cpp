@@ -9,6 +9,7 @@
 #include <limits>
 #include <unistd.h>
 
+#include "fixtures.h"
 #include "harness.h"
 #include "loader_checks.h"
 #include "shell/catalog.h"
@@ -92,21 +93,8 @@ TEST(HostileShellFiles, CatalogueWithWideFields) {
             "");
 }
 
-// A program file: a small image, then the trailer with a configured ConfigRecord.
-Bytes program_file() {
-  constexpr std::size_t image_size = 300;
-  Bytes file(image_size, 0x90);
-  Bytes trailer = shell::delivered_trailer(image_size, shell::CatalogEdition::standard);
-  shell::ConfigRecord config = shell::delivered_config_record(image_size);
-  shell::store_unconfigured_defaults(config);
-  const auto record = shell::encode_config_record(config);
-  std::memcpy(trailer.data() + shell::MESSAGE_BLOCK_BYTES, record.data(), record.size());
-  file.insert(file.end(), trailer.begin(), trailer.end());
-  return file;
-}
-
 TEST(HostileShellFiles, ProgramTrailer) {
-  const Bytes file = program_file();
+  const Bytes file = hostile::program_file(300);
   hostile::VariantPlan plan;
   plan.dense_from = file.size() - shell::TRAILER_TAIL_BYTES - shell::CONFIG_RECORD_BYTES;
   plan.dense_bytes = 32;
