@@ -88,16 +88,6 @@ File File::create(const std::string& path) {
   return opened(open_output(path, O_WRONLY | O_CREAT | O_TRUNC, 0666), err);
 }
 
-File File::create_read_write(const std::string& path) {
-  int err = 0;
-  return opened(open_output(path, O_RDWR | O_CREAT | O_TRUNC, 0666), err);
-}
-
-File File::create_exclusive(const std::string& path, unsigned mode) {
-  int err = 0;
-  return opened(open_with_retry(path, O_WRONLY | O_CREAT | O_EXCL, mode), err);
-}
-
 long long File::read(void* buffer, std::size_t n) {
   if (fd_ < 0) {
     error_ = EBADF;

@@ -29,8 +29,6 @@ class File {
   static File open_read(const std::string& path);
   static File open_read_write(const std::string& path);  // never truncates
   static File create(const std::string& path);           // creates or truncates
-  static File create_read_write(const std::string& path);  // creates or truncates
-  static File create_exclusive(const std::string& path, unsigned mode);
   // Takes ownership of an open descriptor (or of -1 with the errno of its failure).
   static File adopt(int fd, int error);
 
