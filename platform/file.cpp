@@ -44,10 +44,8 @@ int open_output(const std::string& path, int flags, unsigned mode) {
   return open_with_retry(path, flags, mode);
 }
 
-File opened(int fd, int& error_out) {
-  error_out = fd < 0 ? errno : 0;
-  return File::adopt(fd, error_out);
-}
+// The file of an open call's result, holding its errno when it failed.
+File opened(int fd) { return File::adopt(fd, fd < 0 ? errno : 0); }
 
 }  // namespace
 
@@ -74,18 +72,15 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::open_read(const std::string& path) {
-  int err = 0;
-  return opened(open_with_retry(path, O_RDONLY, 0), err);
+  return opened(open_with_retry(path, O_RDONLY, 0));
 }
 
 File File::open_read_write(const std::string& path) {
-  int err = 0;
-  return opened(open_with_retry(path, O_RDWR, 0), err);
+  return opened(open_with_retry(path, O_RDWR, 0));
 }
 
 File File::create(const std::string& path) {
-  int err = 0;
-  return opened(open_output(path, O_WRONLY | O_CREAT | O_TRUNC, 0666), err);
+  return opened(open_output(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
 }
 
 long long File::read(void* buffer, std::size_t n) {
