@@ -62,10 +62,12 @@ void ask_output_format(ConfigRecord& c) {
 }
 
 void ask_group4_format(ConfigRecord& c) {
+  // The conversions take any kind but CALS (only a damaged program file holds another) as
+  // Morvane Group 4; so does the menu, which shows it, asks its questions and stores it so.
+  if (c.input_format != GROUP4_FORMAT_CALS) c.input_format = GROUP4_FORMAT_MORVANE;
   ask([&] {
         for (int n = 83; n <= 85; ++n) print_message(Stream::err, n);
-        int shown = c.input_format == GROUP4_FORMAT_MORVANE ? 1 : c.input_format == GROUP4_FORMAT_CALS ? 2 : 0;
-        print_message(Stream::err, 86, {shown});
+        print_message(Stream::err, 86, {c.input_format == GROUP4_FORMAT_CALS ? 2 : 1});
       },
       [&](const std::string& answer) {
         auto v = integer_in(answer, 1, 2);

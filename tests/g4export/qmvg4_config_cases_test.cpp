@@ -72,6 +72,25 @@ TEST_F(Qmvg4ConfigCases, AnOutputKindOtherThanFourAndNineIsMorvaneGroupFourWithI
   }
 }
 
+TEST_F(Qmvg4ConfigCases, TheMenuTakesAnOutputKindOtherThanFourAndNineAsMorvaneGroupFour) {
+  // As the conversions do: it shows <1>, asks the six Morvane-only questions and stores 4.
+  const std::int16_t kinds[] = {0, 7, -1, 5};
+  for (std::int16_t kind : kinds) {
+    SCOPED_TRACE(kind);
+    store_input_format(kind);
+    testing_support::RunOptions options;
+    options.stdin_text = "\n\n\n\n\n\n\n\n\n2.5\n\n";  // every answer empty but the scale
+    RunResult r = prog_.run({"-C", "x.xyz"}, options);
+    EXPECT_EQ(r.exit_status, 2) << r.err;
+    EXPECT_NE(r.err.find("Input Format<1>:\r\nSkip Factor <"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Image Scale <"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.rfind("\n", 0), std::string::npos) << r.out;  // no line end in place of questions
+    const shell::ConfigRecord stored = stored_config(prog_.path());
+    EXPECT_EQ(stored.input_format, 4);
+    EXPECT_EQ(stored.scale, 2.5);
+  }
+}
+
 TEST_F(Qmvg4ConfigCases, ErasingKeepsTheQmdOfAnInputThatCannotBeDeleted) {
   const Bitmap b = random_bitmap(64, 8, 41);
   write_file(file("e.qmv"), group4_oracle::qmv_file(b));
