@@ -1,8 +1,10 @@
 #include "shell/driver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,12 @@ std::string_view switch_value(std::string_view arg) { return arg.size() > 2 ? ar
 
 bool fits_int16(long long v) { return v >= -32768 && v <= 32767; }
 
+// The value read, as the refusal messages print it ("%d"): saturated to the range of an int,
+// so that a value beyond it never shows as another, perhaps legal, number.
+int printable(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // A positive real switch (D, S): accepted values are greater than 0 and finite.
 void apply_positive_real(std::string_view value, double& field, int refused_message) {
   double v = read_real(value);
@@ -49,13 +57,13 @@ void apply_positive_real(std::string_view value, double& field, int refused_mess
 void apply_integer(std::string_view value, std::int16_t& field, long long low, long long high, int refused_message) {
   long long v = read_integer(value);
   if (v >= low && v <= high) field = static_cast<std::int16_t>(v);
-  else print_message(Stream::err, refused_message, {v, static_cast<int>(field)});
+  else print_message(Stream::err, refused_message, {printable(v), static_cast<int>(field)});
 }
 
 void apply_rotation(std::string_view value, std::int16_t& rotation) {
   long long r = read_integer(value);
   if (!fits_int16(r) || r != 90 * (r / 90)) {
-    print_message(Stream::err, 95, {r, rotation * 90});
+    print_message(Stream::err, 95, {printable(r), rotation * 90});
     return;
   }
   if (r < 0) r += 360 * ((-r + 359) / 360);

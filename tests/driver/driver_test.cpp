@@ -67,6 +67,13 @@ TEST_F(Driver, SwitchesSetTheImageRecordOrAreRefusedWithTheirMessage) {
       {{"-K99999"}, " k=-1 ", "Invalid skip factor given on command line (99999).  Using default (-1).\r\n"},
       {{"-P80"}, " p=80 ", ""},
       {{"-P81"}, " p=0 ", "Invalid speckle limit given on command line (81).  Using default (0).\r\n"},
+      // Values beyond an int show saturated, never wrapped into another (perhaps legal) one.
+      {{"-P4294967296"}, " p=0 ", "Invalid speckle limit given on command line (2147483647).  Using default (0).\r\n"},
+      {{"-K3000000000"}, " k=-1 ", "Invalid skip factor given on command line (2147483647).  Using default (-1).\r\n"},
+      {{"-K-3000000000"}, " k=-1 ", "Invalid skip factor given on command line (-2147483648).  Using default (-1).\r\n"},
+      {{"-L99999999999999999999"}, " l=7 ", "Invalid color given on command line (2147483647).  Using default (7).\r\n"},
+      {{"-R4294967220"}, " r=0 ", "Invalid rotation given on command line (2147483647).  Using default (0).\r\n"},
+      {{"-R-4294967296"}, " r=0 ", "Invalid rotation given on command line (-2147483648).  Using default (0).\r\n"},
       {{"-L0"}, " l=7 ", "Invalid color given on command line (0).  Using default (7).\r\n"},
       {{"-L"}, " l=7 ", "Invalid color given on command line (0).  Using default (7).\r\n"},
       {{"-L3"}, " l=3 ", ""},
