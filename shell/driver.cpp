@@ -47,10 +47,14 @@ int printable(long long v) {
   return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// A positive real switch (D, S): accepted values are greater than 0 and finite.
-void apply_positive_real(std::string_view value, double& field, int refused_message) {
+bool is_positive_real(double v) { return v > 0.0 && std::isfinite(v); }
+bool is_finite_real(double v) { return std::isfinite(v); }
+
+// A real switch: the value read replaces the field when `accepted` takes it. The value read
+// is never a NaN (the reader makes none), so the plain comparisons are safe.
+void apply_real(std::string_view value, double& field, bool (*accepted)(double), int refused_message) {
   double v = read_real(value);
-  if (v > 0.0 && std::isfinite(v)) field = v;
+  if (accepted(v)) field = v;
   else print_message(Stream::err, refused_message, {v, field});
 }
 
@@ -70,12 +74,6 @@ void apply_rotation(std::string_view value, std::int16_t& rotation) {
   rotation = static_cast<std::int16_t>((r / 90) % 4);
 }
 
-void apply_position(std::string_view value, double& field, int refused_message) {
-  double v = read_real(value);
-  if (std::isfinite(v)) field = v;
-  else print_message(Stream::err, refused_message, {v, field});
-}
-
 // The output directory of switch O: the value as a directory, with a final "/".
 std::string output_directory_of(std::string_view value) {
   std::string dir(value);
@@ -88,14 +86,14 @@ void apply_switch(std::string_view arg, ConfigRecord& config, qmv::ImageRecord& 
   std::string_view value = switch_value(arg);
   switch (letter) {
     case 'C': case 'c': break;  // the menu has already run
-    case 'D': case 'd': apply_positive_real(value, image.density, 2); break;
-    case 'S': case 's': apply_positive_real(value, image.scale, 32); break;
+    case 'D': case 'd': apply_real(value, image.density, is_usable_density, 2); break;
+    case 'S': case 's': apply_real(value, image.scale, is_positive_real, 32); break;
     case 'K': case 'k': apply_integer(value, image.skip_factor, -15, 80, 92); break;
     case 'P': case 'p': apply_integer(value, image.speckle_limit, 0, 80, 93); break;
     case 'L': case 'l': apply_integer(value, image.color, 1, 32767, 94); break;
     case 'R': case 'r': apply_rotation(value, image.rotation); break;
-    case 'X': case 'x': apply_position(value, image.x_position, 96); break;
-    case 'Y': case 'y': apply_position(value, image.y_position, 97); break;
+    case 'X': case 'x': apply_real(value, image.x_position, is_finite_real, 96); break;
+    case 'Y': case 'y': apply_real(value, image.y_position, is_finite_real, 97); break;
     case 'O': case 'o': run.target_directory = output_directory_of(value); break;
     case 'E': case 'e': config.erase_input = config.erase_input == 0 ? 1 : 0; break;
     case 'I': case 'i': config.switch_i = 1; break;

@@ -151,8 +151,9 @@ void ask_density(ConfigRecord& c) {
         print_message(Stream::err, 120, {shown});
       },
       [&](const std::string& answer) {
+        // Only a density that any pixel count may be divided by: a tiny one would overflow.
         double v = read_real(answer);
-        if (!(v > 0.0) || !std::isfinite(v)) return false;
+        if (!is_usable_density(v)) return false;
         c.density = v;
         return true;
       },

@@ -1,8 +1,11 @@
 #include "shell/numbers.h"
 
+#include <bit>
 #include <cctype>
 #include <cfenv>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace shell {
@@ -34,6 +37,9 @@ std::size_t scan_number(std::string_view text, bool real) {
   return i;
 }
 
+// The smallest density accepted: 2^32 divided by it is just below the largest double.
+constexpr double SMALLEST_DENSITY = 4294967296.0 / std::numeric_limits<double>::max();
+
 }  // namespace
 
 std::size_t real_prefix_length(std::string_view text) { return scan_number(text, true); }
@@ -63,6 +69,14 @@ long long read_integer(std::string_view text) {
   }
   if (value > limit) value = limit;
   return negative ? -value : value;
+}
+
+bool is_usable_density(double density) {
+  // Positive doubles order as their bits; infinities and NaNs lie above the bits of the
+  // largest finite value, negative numbers (sign bit set) above all of them.
+  const auto bits = std::bit_cast<std::uint64_t>(density);
+  return bits >= std::bit_cast<std::uint64_t>(SMALLEST_DENSITY) &&
+         bits <= std::bit_cast<std::uint64_t>(std::numeric_limits<double>::max());
 }
 
 }  // namespace shell

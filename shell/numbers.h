@@ -18,4 +18,9 @@ long long read_integer(std::string_view text);
 // Number of characters of `text` that read_real would consume (0 when no number).
 std::size_t real_prefix_length(std::string_view text);
 
+// True when `density` may divide a pixel count: positive, finite and large enough that any
+// 32-bit count divided by it is finite (a subnormal or tiny value would overflow). Decided on
+// the bits, so that a NaN from a damaged program file raises no trap either.
+bool is_usable_density(double density);
+
 }  // namespace shell

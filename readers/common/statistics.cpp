@@ -1,6 +1,7 @@
 #include "readers/common/statistics.h"
 
 #include "shell/messages.h"
+#include "shell/numbers.h"
 
 namespace readers::common {
 
@@ -17,7 +18,7 @@ void print_resolutions_xy(double x_resolution, double y_resolution) {
 }
 
 void print_inch_size(double first_pixels, double second_pixels, double resolution, InchPrecision precision) {
-  if (!(resolution > 0.0)) return;
+  if (!shell::is_usable_density(resolution)) return;
   double first = first_pixels / resolution;
   double second = second_pixels / resolution;
   if (precision == InchPrecision::single_precision) {
@@ -39,7 +40,7 @@ void print_size_and_resolution(unsigned first, unsigned second, double resolutio
 
 void print_inch_size_xy(double first_pixels, double first_resolution, double second_pixels,
                         double second_resolution) {
-  if (!(first_resolution > 0.0) || !(second_resolution > 0.0)) return;
+  if (!shell::is_usable_density(first_resolution) || !shell::is_usable_density(second_resolution)) return;
   print_message(Stream::out, 45, {first_pixels / first_resolution, second_pixels / second_resolution});
 }
 

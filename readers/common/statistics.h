@@ -18,19 +18,20 @@ enum class ResolutionText { dpi, pixels_per_inch };
 
 // The size block that formats with one resolution print in this order: 46 with `first` and
 // `second`, the resolution line, and 45 with first / resolution and second / resolution
-// (only for a resolution above 0).
+// (only for a resolution that any pixel count may be divided by, shell::is_usable_density).
 void print_size_and_resolution(unsigned first, unsigned second, double resolution, ResolutionText text);
 
 // Whether the inch sizes are computed in double or, as some formats do, in single precision.
 enum class InchPrecision { double_precision, single_precision };
 
 // 45 "Image size: %lg x %lg inches." with first / resolution and second / resolution; nothing
-// at all unless the resolution is above 0.
+// at all unless the resolution is usable (above 0, finite, not so small that a quotient
+// overflows; a NaN from a damaged setting included).
 void print_inch_size(double first_pixels, double second_pixels, double resolution,
                      InchPrecision precision = InchPrecision::double_precision);
 
 // 45 for formats with a resolution per axis: first_pixels / first_resolution and
-// second_pixels / second_resolution; nothing at all unless both resolutions are above 0.
+// second_pixels / second_resolution; nothing at all unless both resolutions are usable.
 void print_inch_size_xy(double first_pixels, double first_resolution, double second_pixels,
                         double second_resolution);
 

@@ -59,6 +59,13 @@ TEST_F(Driver, SwitchesSetTheImageRecordOrAreRefusedWithTheirMessage) {
       {{"-D"}, " d=300 ", "Invalid density given on command line (0.000000).  Using default (300.000000).\r\n"},
       {{"-D1e999"}, " d=300 ", "Invalid density given on command line (inf).  Using default (300.000000).\r\n"},
       {{"-Dinf"}, " d=300 ", "Invalid density given on command line (0.000000).  Using default (300.000000).\r\n"},
+      // Densities so small that a pixel count divided by them overflows: subnormal, the
+      // smallest normal double, and 1e-300.
+      {{"-D1e-320"}, " d=300 ", "Invalid density given on command line (0.000000).  Using default (300.000000).\r\n"},
+      {{"-D2.2250738585072014e-308"}, " d=300 ", "Invalid density given on command line (0.000000)."},
+      {{"-D1e-300"}, " d=300 ", "Invalid density given on command line (0.000000)."},
+      {{"-D1e-290"}, " d=1e-290 ", ""},
+      {{"-D1e308"}, " d=1e+308 ", ""},
       {{"-S2.5"}, " s=2.5 ", ""},
       {{"-S-1"}, " s=1 ", "Invalid scale given on command line (-1.000000).  Using default (1.000000).\r\n"},
       {{"-K-15"}, " k=-15 ", ""},

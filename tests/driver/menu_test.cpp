@@ -92,6 +92,8 @@ TEST(Menu, InvalidAnswersAreAskedAgain) {
       {"scale", "abc", "Image Scale <1.000000>: "},
       {"density", "0", "Image Density (dpi) <No Default>: "},
       {"density", "inf", "Image Density (dpi) <No Default>: "},
+      {"density", "1e-320", "Image Density (dpi) <No Default>: "},  // a pixel count divided by it overflows
+      {"density", "1e-300", "Image Density (dpi) <No Default>: "},
   };
   for (const auto& c : cases) {
     MenuAnswers answers;

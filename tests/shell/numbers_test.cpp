@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 TEST(Numbers, RealsStopAtTheFirstCharacterThatDoesNotFit) {
   struct Case { const char* text; double expected; };
@@ -32,4 +33,25 @@ TEST(Numbers, IntegersTakeNoPointOrExponentAndSaturate) {
       {"-123456789012345678901234567890", -1000000000000000LL},
   };
   for (const auto& c : cases) EXPECT_EQ(shell::read_integer(c.text), c.expected) << c.text;
+}
+
+TEST(Numbers, AUsableDensityDividesEveryPixelCountWithoutATrap) {
+  using limits = std::numeric_limits<double>;
+  struct Case { double density; bool usable; };
+  const Case cases[] = {
+      {300.0, true}, {1e-290, true}, {limits::max(), true}, {1e-299, false}, {1e-300, false},
+      {limits::min(), false}, {limits::denorm_min(), false}, {1e-320, false}, {0.0, false}, {-0.0, false},
+      {-300.0, false}, {-1.0, false}, {limits::infinity(), false}, {-limits::infinity(), false},
+      {limits::quiet_NaN(), false}, {-limits::quiet_NaN(), false}, {limits::signaling_NaN(), false},
+  };
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  for (const Case& c : cases) {
+    const bool usable = shell::is_usable_density(c.density);
+    // Usable means the largest 32-bit count divided by it stays finite.
+    if (usable) {
+      EXPECT_TRUE(std::isfinite(4294967295.0 / c.density)) << c.density;
+    }
+    EXPECT_EQ(usable, c.usable) << c.density;
+  }
+  fedisableexcept(FE_ALL_EXCEPT);
 }
