@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/file.h"
+
 namespace platform {
 namespace {
 
@@ -83,13 +85,17 @@ std::vector<std::string> find_matching_files(const std::string& pattern) {
   split_directory(pattern, dir, last);
   std::vector<std::string> found;
   if (last.empty()) return found;
+  // A name without wildcards that is a file exactly as typed means that file alone: letter
+  // case is ignored only to find a name that does not exist as typed.
+  if (last.find_first_of("*?") == std::string::npos && is_regular_file(pattern)) {
+    found.push_back(last);
+    return found;
+  }
   bool want_hidden = last[0] == '.';
   for_each_entry(dir, [&](const std::string& name) {
     if (name[0] == '.' && !want_hidden) return;
     if (!dos_wildcard_match(last, name)) return;
-    struct stat st;
-    std::string full = dir + name;
-    if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found.push_back(name);
+    if (is_regular_file(dir + name)) found.push_back(name);
   });
   std::sort(found.begin(), found.end());
   return found;

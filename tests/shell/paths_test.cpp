@@ -110,3 +110,22 @@ TEST(DirectorySearch, FindsRegularFilesSortedAsStored) {
   EXPECT_EQ(platform::find_matching_files(dir.file(".*.tif")).size(), 1u);
   EXPECT_EQ(platform::find_matching_files(dir.file("A.TIF")), std::vector<std::string>{"a.tif"});
 }
+
+TEST(DirectorySearch, ANameThatExistsAsTypedMatchesThatFileAlone) {
+  TempDir dir;
+  write_text(dir.file("scan.TIF"), "x");
+  write_text(dir.file("scan.tif"), "x");
+  ASSERT_EQ(::mkdir(dir.file("Plan.tif").c_str(), 0755), 0);
+  write_text(dir.file("PLAN.TIF"), "x");
+  using Names = std::vector<std::string>;
+  struct Case { const char* pattern; Names expected; };
+  const Case cases[] = {
+      {"scan.TIF", {"scan.TIF"}},              // exactly as typed: that file only
+      {"scan.tif", {"scan.tif"}},
+      {"SCAN.TIF", {"scan.TIF", "scan.tif"}},  // not as typed: every name ignoring case
+      {"scan.?if", {"scan.TIF", "scan.tif"}},  // wildcards: every match
+      {"scan.*", {"scan.TIF", "scan.tif"}},
+      {"Plan.tif", {"PLAN.TIF"}},              // a directory as typed is no file of that name
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::find_matching_files(dir.file(c.pattern)), c.expected) << c.pattern;
+}
