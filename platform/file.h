@@ -4,6 +4,7 @@
 // installed device-error handler, which may ask the user to retry.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,14 @@ bool is_regular_file(const std::string& path);
 std::optional<std::int64_t> file_size(const std::string& path);
 bool remove_file(const std::string& path);       // true when deleted
 bool same_inode(const std::string& a, const std::string& b);
+
+// The device and inode of an existing entry: two names with the same identity are one file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> file_identity(const std::string& path);
 std::string system_error_text(int error_number);
 
 }  // namespace platform

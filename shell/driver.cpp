@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,8 @@ class Driver {
   void convert_match(const std::string& source_directory, const std::string& found);
   void finish_success(const std::string& input_path, const std::string& output_path);
   void finish_failure(const std::string& input_path, const std::string& output_path);
+  bool is_output_of_this_run(const std::string& output_path) const;
+  void remember_output(const std::string& output_path);
 
   const ProgramIdentity& identity_;
   std::string program_path_;
@@ -184,6 +187,10 @@ class Driver {
   RunSettings run_;
   Status status_ = ERR_NONE;
   bool converter_called_ = false;
+  // The outputs the converter was called for (the upgrade tool writes none), by name and,
+  // when they exist, by file.
+  std::set<std::string> output_names_;
+  std::set<platform::FileIdentity> output_files_;
 };
 
 void Driver::start_up(int argc, char** argv) {
@@ -272,13 +279,15 @@ void Driver::convert_match(const std::string& source_directory, const std::strin
   }
   if (identity_.edition != DriverEdition::upgrade) print_message(Stream::out, 8, {input_path, output_path});
   saved_.restore(image_);
-  if (is_same_file(input_path, output_path)) {
+  if (is_same_file(input_path, output_path) || is_output_of_this_run(output_path)) {
     print_message(Stream::out, 158, {input_path});
     return;
   }
 
   clear_current_output();
   converter_called_ = true;
+  // The side-file writers rename output_path in place; the raster keeps this name.
+  const std::string raster_path = output_path;
   status_ = identity_.converter(input_path, output_path, image_, run_.flags);
   if (status_ == ERR_NONE && (identity_.edition == DriverEdition::standard || identity_.edition == DriverEdition::earlier))
     status_ = write_side_file(config_.output_format, output_path, image_);
@@ -288,6 +297,23 @@ void Driver::convert_match(const std::string& source_directory, const std::strin
   if (status_ == ERR_NONE) finish_success(input_path, output_path);
   else finish_failure(input_path, output_path);
   clear_current_output();
+  if (identity_.edition != DriverEdition::upgrade) remember_output(raster_path);
+}
+
+// True when an earlier match of this run was converted into `output_path` (by its name, or
+// another name for the same file): a later match with that output, from the same argument or
+// another, must neither be converted over it nor have its input erased.
+bool Driver::is_output_of_this_run(const std::string& output_path) const {
+  if (output_names_.count(output_path)) return true;
+  std::optional<platform::FileIdentity> id = platform::file_identity(output_path);
+  return id && output_files_.count(*id);
+}
+
+// Called once the match is handled: only an output that is still there is known by its file
+// (a deleted one's inode may come back as another file's).
+void Driver::remember_output(const std::string& output_path) {
+  output_names_.insert(output_path);
+  if (std::optional<platform::FileIdentity> id = platform::file_identity(output_path)) output_files_.insert(*id);
 }
 
 void Driver::finish_success(const std::string& input_path, const std::string& output_path) {

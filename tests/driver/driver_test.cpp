@@ -178,6 +178,58 @@ TEST_F(Driver, SameNamesAreSkippedAndTheInputUntouched) {
   EXPECT_EQ(plain.exit_status, 2);
 }
 
+TEST_F(Driver, AMatchWhoseOutputThisRunWroteIsSkippedAndKept) {
+  // Every edition that writes an output: the later match of one output name is skipped with
+  // the same-name message, never converted over that output and never erased.
+  struct Case {
+    std::string edition;
+    std::vector<std::string> inputs;  // created, each holding its own name
+    std::vector<std::string> names;   // the names given, after -E
+    std::string converted, skipped;
+  };
+  const Case cases[] = {
+      {"", {"scan.TIF", "scan.tif"}, {"scan.?if"}, "scan.TIF", "scan.tif"},  // one pattern
+      {"", {"a/scan.vid", "b/scan.vid"}, {"a/scan.vid", "b/scan.vid"}, "a/scan.vid", "b/scan.vid"},
+      {"edition=earlier", {"scan.TIF", "scan.tif"}, {"scan.*"}, "scan.TIF", "scan.tif"},
+      {"edition=group4", {"a/scan.qmv", "b/scan.QMV"}, {"a/*", "b/*"}, "a/scan.qmv", "b/scan.QMV"},
+  };
+  for (const Case& c : cases) {
+    SteeredProgram prog;
+    ASSERT_EQ(prog.configure().exit_status, 2);
+    ASSERT_EQ(::mkdir(prog.file("a").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(prog.file("b").c_str(), 0755), 0);
+    for (const std::string& f : c.inputs) write_text(prog.file(f), f);
+    std::vector<std::string> args = {"-E"};
+    args.insert(args.end(), c.names.begin(), c.names.end());
+    RunResult r = prog.run_steered((c.edition.empty() ? "" : c.edition + ",") + "create", args);
+    const std::string what = c.edition + " " + c.names.back();
+    EXPECT_EQ(r.exit_status, 0) << what;
+    EXPECT_NE(r.out.find("[steer] in=" + c.converted + " "), std::string::npos) << what << r.out;
+    EXPECT_EQ(r.out.find("[steer] in=" + c.skipped + " "), std::string::npos) << what << r.out;
+    EXPECT_NE(r.out.find("\r\nConverting " + c.skipped + " to "), std::string::npos) << what << r.out;
+    EXPECT_NE(r.out.find("Error: Input and Output Files have the same name (" + c.skipped + ")\r\n"),
+              std::string::npos) << what << r.out;
+    EXPECT_FALSE(file_exists(prog.file(c.converted))) << what;  // erased
+    EXPECT_EQ(read_text(prog.file(c.skipped)), c.skipped) << what;
+  }
+}
+
+TEST_F(Driver, AnOutputNameForTheFileThisRunWroteIsSkippedToo) {
+  // SCAN.qmv and scan.qmv are two names for one file: converting scan.vid would overwrite
+  // what SCAN.vid has just been converted into.
+  write_text(prog_.file("SCAN.vid"), "x");
+  write_text(prog_.file("scan.vid"), "x");
+  write_text(prog_.file("scan.qmv"), "older");
+  ASSERT_EQ(::link(prog_.file("scan.qmv").c_str(), prog_.file("SCAN.qmv").c_str()), 0);
+  RunResult r = run("create", {"-E", "SCAN.vid", "scan.vid"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.out.find("[steer] in=SCAN.vid "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Error: Input and Output Files have the same name (scan.vid)\r\n"), std::string::npos)
+      << r.out;
+  EXPECT_FALSE(file_exists(prog_.file("SCAN.vid")));
+  EXPECT_TRUE(file_exists(prog_.file("scan.vid")));
+}
+
 TEST_F(Driver, StatusHandlingPrintsDeletesAndExitsByCode) {
   struct Case {
     std::string steer;

@@ -119,3 +119,39 @@ TEST_F(Tifqmv, ConvertsEveryMatchOfAWildcard) {
   EXPECT_EQ(compare("a.qmv", a), "");
   EXPECT_EQ(compare("b.qmv", b), "");
 }
+
+TEST_F(Tifqmv, OfTwoNamesForOneOutputOnlyTheNamedOrFirstIsConvertedAndErased) {
+  // scan.TIF and scan.tif side by side both give ./scan.qmv.
+  const Bitmap upper = noise(40, 12, 6), lower = noise(56, 9, 7);
+  struct Case {
+    const char* name;                      // given after -E
+    std::string converted, skipped;
+    const Bitmap* converted_bitmap;
+  };
+  const Case cases[] = {
+      {"scan.TIF", "scan.TIF", "scan.tif", &upper},  // exactly as typed: that file alone
+      {"scan.tif", "scan.tif", "scan.TIF", &lower},
+      {"scan.?if", "scan.TIF", "scan.tif", &upper},  // both match; the later one is skipped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_tiff("scan.TIF", upper, {});
+    write_tiff("scan.tif", lower, {});
+    const Bytes skipped_before = testing_support::read_file(prog_.file(c.skipped));
+    const RunResult r = run({"-E", c.name});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.out.find("\r\nConverting " + c.converted + " to ./scan.qmv\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(compare("scan.qmv", *c.converted_bitmap), "");
+    EXPECT_FALSE(file_exists(prog_.file(c.converted)));
+    EXPECT_EQ(testing_support::read_file(prog_.file(c.skipped)), skipped_before);  // untouched
+    const bool wildcard = std::string(c.name).find('?') != std::string::npos;
+    EXPECT_EQ(r.out.find("Converting " + c.skipped) != std::string::npos, wildcard) << r.out;
+    if (wildcard) {
+      EXPECT_NE(r.out.find("\r\nConverting " + c.skipped + " to ./scan.qmv\r\nError: Input and Output Files have "
+                           "the same name (" + c.skipped + ")\r\n"),
+                std::string::npos)
+          << r.out;
+    }
+    std::remove(prog_.file(c.skipped).c_str());
+  }
+}
