@@ -2,6 +2,7 @@
 // density from a switch or from the program file may end that run in the floating-point abort.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 #include "encoders.h"

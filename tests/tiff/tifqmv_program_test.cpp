@@ -2,6 +2,7 @@
 // compression; refused and damaged files leave no output behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "program_copy.h"
