@@ -61,11 +61,13 @@ TEST(HostileHarness, AGoodConverterPasses) { EXPECT_EQ(only_fixture('.'), ""); }
 TEST(HostileHarness, CatchesEachFault) {
   EXPECT_NE(only_fixture('c').find("killed by signal"), std::string::npos);
   EXPECT_NE(only_fixture('h').find("time bound"), std::string::npos);
-  // The first line names the fault; a sanitizer build adds its report below it.
+  // The first line names the fault (after where the failing input is kept); a sanitizer
+  // build adds its report below it.
   const std::string memory = only_fixture('m');
-  EXPECT_EQ(memory.substr(0, memory.find('\n')),
-            "toy, the fixture itself (hostile-failures/toy/the_fixture_itself.dat): an allocation beyond the memory bound")
-      << memory;
+  const std::string first_line = memory.substr(0, memory.find('\n'));
+  EXPECT_TRUE(first_line.starts_with("toy, the fixture itself (")) << memory;
+  const std::string fault = "/toy/the_fixture_itself.dat): an allocation beyond the memory bound";
+  EXPECT_TRUE(first_line.size() > fault.size() && first_line.ends_with(fault)) << memory;
   EXPECT_NE(only_fixture('s').find("not in the status table"), std::string::npos);
   EXPECT_NE(only_fixture('l').find("driver would not delete"), std::string::npos);
   EXPECT_NE(only_fixture('p').find("malformed QMV output"), std::string::npos);
