@@ -3,19 +3,24 @@
 now_ns() { date +%s%N; }
 
 # The least wall time of a command over $runs runs, in milliseconds (after one warm-up run).
-# With BENCH_PREPARE set, that command runs before each timed run, untimed.
+# With BENCH_PREPARE set, that command runs before each timed run, untimed. A run that fails
+# ends it with status 1 and a message: a command that stops early must not pass as fast.
 best_ms() {
-  local best=
-  "$@" >/dev/null 2>&1 || true
-  for ((i = 0; i < runs; i++)); do
+  local best= status=0
+  "$@" >/dev/null 2>&1 || status=$?
+  for ((i = 0; i < runs && status == 0; i++)); do
     [ -n "${BENCH_PREPARE:-}" ] && eval "$BENCH_PREPARE"
     local t0 t1
     t0=$(now_ns)
-    "$@" >/dev/null 2>&1 || true
+    "$@" >/dev/null 2>&1 || status=$?
     t1=$(now_ns)
     local ms=$(((t1 - t0) / 1000000))
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
   done
+  if [ "$status" -ne 0 ]; then
+    echo "bench: $* failed with exit status $status" >&2
+    return 1
+  fi
   echo "$best"
 }
 

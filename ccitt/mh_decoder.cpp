@@ -244,6 +244,8 @@ shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhIm
 
   shell::Status status = decoder.build();
   const std::uint64_t strips = mh_strips_needed(image);
+  // An image of no lines is still one strip to its reader: its 0% shows all the same.
+  if (status == shell::ERR_NONE && strips == 0) shell::print_message(shell::Stream::err, MSG_PROGRESS, {0});
   for (std::uint64_t k = 0; status == shell::ERR_NONE && k < strips; ++k) {
     // Each strip shows its own progress from 0.
     shell::print_message(shell::Stream::err, MSG_PROGRESS, {0});

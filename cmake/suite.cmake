@@ -1,16 +1,24 @@
 # Helpers shared by the module CMakeLists files.
 
-# qmv_add_program(NAME SOURCES src... LIBS lib...)
-# Links a deliverable and appends the delivered, unconfigured trailer to it. The program
-# must never be stripped after this step: the trailer is found from the end of the file.
+include(GNUInstallDirs)
+
+# qmv_add_program(NAME [NO_INSTALL] SOURCES src... LIBS lib... [STAMP_ARGS arg...])
+# Links a deliverable (a test's own program with NO_INSTALL), appends the delivered,
+# unconfigured trailer to it and installs it. The program must never be stripped after this
+# step: the trailer is found from the end of the file.
 function(qmv_add_program name)
-  cmake_parse_arguments(P "" "" "SOURCES;LIBS;STAMP_ARGS" ${ARGN})
+  cmake_parse_arguments(P "NO_INSTALL" "" "SOURCES;LIBS;STAMP_ARGS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND $<TARGET_FILE:stamp_trailer> $<TARGET_FILE:${name}> ${P_STAMP_ARGS}
     COMMENT "Appending the delivered trailer to ${name}")
   add_dependencies(${name} stamp_trailer)
+  # Installed as the file it is: install(TARGETS) may strip it or rewrite its run path, and
+  # either would lose or move the trailer.
+  if(NOT P_NO_INSTALL)
+    install(PROGRAMS $<TARGET_FILE:${name}> DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
 endfunction()
 
 # qmv_add_gtest(NAME SOURCES src... LIBS lib...)

@@ -59,6 +59,15 @@ void drop_output(Group4ExportState& state) {
   state.output_handle = platform::File();
 }
 
+// The conversion's status for a failure of open_group4_output: each as what it is.
+shell::Status open_failure_status(int failure) {
+  switch (failure) {
+    case OUTPUT_HEAD_NOT_WRITTEN: return shell::ERR_WRITE_FAILED;
+    case shell::ERR_UNSUPPORTED_CODING: return shell::ERR_UNSUPPORTED_CODING;
+    default: return shell::ERR_OPEN_FAILED;  // not created, or the CALS header's source unreadable
+  }
+}
+
 }  // namespace
 
 int open_group4_output(const std::string& output_path, std::uint16_t lines, std::uint16_t width,
@@ -84,21 +93,25 @@ int open_group4_output(const std::string& output_path, std::uint16_t lines, std:
   state.output_handle = shell::create_output_file(output_path);
   if (!state.output_handle.is_open()) {
     drop_output(state);
-    return -1;
+    return OUTPUT_NOT_CREATED;
   }
-  bool head_written;
+  int failure = 0;
   if (cals) {
-    head_written = write_cals_header(state.output_handle, input_path, lines, width,
-                                     state.export_record, state.used_moo_path) == shell::ERR_NONE;
+    const shell::Status status = write_cals_header(state.output_handle, input_path, lines, width,
+                                                   state.export_record, state.used_moo_path);
+    if (status == shell::ERR_SHORT_WRITE) failure = OUTPUT_HEAD_NOT_WRITTEN;
+    else if (status != shell::ERR_NONE) failure = OUTPUT_HEAD_UNREADABLE;
+    // The strip follows the header; a position that cannot be set would put it elsewhere.
+    else if (!state.output_handle.seek(CALS_HEADER_BYTES)) failure = OUTPUT_HEAD_NOT_WRITTEN;
   } else {
     std::uint8_t head[4];
     qmv::put_be16(head, lines);
     qmv::put_be16(head + 2, width);
-    head_written = state.output_handle.write_all(head, sizeof head);
+    if (!state.output_handle.write_all(head, sizeof head)) failure = OUTPUT_HEAD_NOT_WRITTEN;
   }
-  if (!head_written) {
+  if (failure != 0) {
     drop_output(state);
-    return -2;
+    return failure;
   }
   return lines_per_strip;
 }
@@ -129,7 +142,7 @@ shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::str
                                          qmv::ImageRecord& settings, std::uint16_t flags) {
   Group4ExportState& state = group4_export_state();
   state.used_moo_path.clear();
-  if (flags & shell::CONVERT_MIRROR) state.keep_mirror = true;
+  state.keep_mirror = (flags & shell::CONVERT_MIRROR) != 0;  // each file as its own switches say
   if (flags & shell::CONVERT_VERBOSE) {
     shell::print_text(shell::Stream::err, "Output Files are in");
     shell::print_text(shell::Stream::err, state.export_format == GROUP4_FORMAT_CALS
@@ -157,12 +170,11 @@ shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::str
     shell::print_message(shell::Stream::out, 78);
     return shell::ERR_ALREADY_REPORTED;
   }
-  if (!allocate_transition_lists(state, width)) return shell::ERR_WRITE_FAILED;
+  if (!allocate_transition_lists(state, width)) return shell::ERR_NO_MEMORY;
 
   const int lines_per_strip = open_group4_output(output_path, lines, width, input_path, settings);
-  if (lines_per_strip < 0) return shell::ERR_OPEN_FAILED;
+  if (lines_per_strip < 0) return open_failure_status(lines_per_strip);
   state.lines_per_strip = static_cast<std::uint16_t>(lines_per_strip);
-  if (state.export_format == GROUP4_FORMAT_CALS) state.output_handle.seek(CALS_HEADER_BYTES);
 
   for (int strip = 1; strip <= state.strip_count; ++strip) {
     state.current_strip = static_cast<std::uint16_t>(strip);

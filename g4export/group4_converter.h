@@ -19,11 +19,16 @@ inline constexpr std::uint16_t MAX_GROUP4_WIDTH = 32767;
 shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
                                          qmv::ImageRecord& settings, std::uint16_t flags);
 
-// Creates the output and writes its head: the Morvane header words or the CALS header. Sets
-// the strip layout and the record of the output. Returns the lines per strip (512, or every
-// line for CALS), or a negative value: -1 the output was not created, -2 its head was not
-// written in full (the output is then closed), ERR_UNSUPPORTED_CODING more strips than the
-// directory holds.
+// The failures of open_group4_output besides ERR_UNSUPPORTED_CODING.
+inline constexpr int OUTPUT_NOT_CREATED = -1;
+inline constexpr int OUTPUT_HEAD_NOT_WRITTEN = -2;  // also: the position behind it not set
+inline constexpr int OUTPUT_HEAD_UNREADABLE = -3;   // the input or the source of a CALS header
+
+// Creates the output and writes its head: the Morvane header words or the CALS header (the
+// output then stands behind it). Sets the strip layout and the record of the output. Returns
+// the lines per strip (512, or every line for CALS), or a negative value: one of the three
+// above (the output is then closed) or ERR_UNSUPPORTED_CODING (more strips than the directory
+// holds).
 int open_group4_output(const std::string& output_path, std::uint16_t lines, std::uint16_t width,
                        const std::string& input_path, const qmv::ImageRecord& settings);
 

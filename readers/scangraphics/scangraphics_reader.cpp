@@ -107,8 +107,9 @@ shell::Status convert_scangraphics_file(const std::string& input_path, std::stri
   if (words.start(header) != shell::ERR_NONE) return shell::ERR_READ_FAILED;
   TransitionList transitions(header.width);
   common::RunBuilder runs(header.width);
+  // The percentage counts the lines since the leading ones, and none beyond the header's count.
   common::ProgressMeter progress(header.lines, common::PercentRule::ratio_first);
-  std::uint32_t shown_line = 0;
+  std::uint32_t shown_line = leading;
   for (;;) {
     std::uint16_t word = 0;
     if ((status = words.next(word)) != shell::ERR_NONE) {
@@ -116,7 +117,7 @@ shell::Status convert_scangraphics_file(const std::string& input_path, std::stri
       return status;
     }
     if (line != shown_line) {  // the percentage moves only with the line
-      progress.show(line);
+      progress.show(std::min<std::uint32_t>(line - leading, header.lines));
       shown_line = line;
     }
     if (word == SCANGRAPHICS_END_OF_IMAGE) {

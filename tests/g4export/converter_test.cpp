@@ -131,3 +131,12 @@ TEST_F(Converter, OddStripsArePaddedAndTheLastIsNot) {
   }
   ADD_FAILURE() << "no image with odd strips found";
 }
+
+TEST_F(Converter, MirrorFollowsTheFlagsOfEachConversion) {
+  Bitmap b = random_bitmap(90, 20, 5);
+  write_file(path("m.qmv"), group4_oracle::qmv_file(b));
+  ASSERT_EQ(convert(path("m.qmv"), path("m1.mg4"), shell::CONVERT_MIRROR), 0);
+  EXPECT_TRUE(decode_morvane(read_morvane(path("m1.mg4"))).image == group4_oracle::mirrored(b));
+  ASSERT_EQ(convert(path("m.qmv"), path("m2.mg4")), 0);
+  EXPECT_TRUE(decode_morvane(read_morvane(path("m2.mg4"))).image == b);
+}

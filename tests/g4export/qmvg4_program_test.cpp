@@ -114,3 +114,29 @@ TEST_F(Qmvg4Program, ADrawingFromTifqmvRoundTrips) {
   ASSERT_EQ(r.exit_status, 0) << r.out << r.err;
   EXPECT_TRUE(morvane_pixels("drawing.mg4") == drawing);
 }
+
+// An output whose head cannot be written (a file-size limit below it) is a write failure, not
+// an open failure; the partial output is deleted.
+TEST_F(Qmvg4Program, AHeadThatCannotBeWrittenIsAWriteFailure) {
+  struct Case {
+    const char* kind;
+    const char* output;
+    long limit;  // below the 4 header bytes of a Morvane file, or the 2048 of a CALS header
+  };
+  for (const Case& c : {Case{"1", "scan.mg4", 3}, Case{"2", "scan.gp4", 1000}}) {
+    const testing_support::ProgramCopy prog("programs/qmvg4");
+    ASSERT_EQ(prog.first_start(std::string(c.kind) == "2" ? testing_support::kQmvg4CalsAnswers
+                                                           : testing_support::kQmvg4MorvaneAnswers)
+                  .signal,
+              0);
+    const Bytes input = group4_oracle::qmv_file(random_bitmap(64, 8, 23));
+    write_file(prog.file("scan.qmv"), input);
+    RunOptions options;
+    options.file_size_limit = c.limit;
+    RunResult r = prog.run({"scan.qmv"}, options);
+    EXPECT_EQ(r.exit_status, 5) << c.kind << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Error Writing Output File"), std::string::npos) << c.kind << r.out << r.err;
+    EXPECT_FALSE(file_exists(prog.file(c.output))) << c.kind;
+    EXPECT_EQ(read_file(prog.file("scan.qmv")), input) << c.kind;
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -277,9 +278,23 @@ TEST(Group4Encoder, ProgressEveryFiftyLinesNeverNegative) {
   Encoded e = encode(feed, 10, lines, 512, Group4BitOrder::lsb_first);
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(e.status, 0);
-  EXPECT_EQ(err.find("-"), std::string::npos);
-  EXPECT_NE(err.find("\r001% Done... "), std::string::npos);
-  EXPECT_NE(err.find("\r099% Done... "), std::string::npos);
-  EXPECT_EQ(err.find("\r100%"), std::string::npos);
-  EXPECT_NE(err.rfind("\r000% Done... "), 0u);  // the first line of an image shows nothing
+  // Nothing but progress texts, their percentages rising from 1 (the first line of an image
+  // shows nothing) through every whole percentage to 99; a strip may repeat the last one.
+  std::vector<int> shown;
+  for (std::size_t at = 0; at < err.size(); at += 14) {
+    const std::string text = err.substr(at, 14);
+    ASSERT_TRUE(text.size() == 14 && text[0] == '\r' && text.substr(4) == "% Done... " &&
+                std::isdigit(static_cast<unsigned char>(text[1])) &&
+                std::isdigit(static_cast<unsigned char>(text[2])) &&
+                std::isdigit(static_cast<unsigned char>(text[3])))
+        << "unexpected text at " << at << ": " << testing::PrintToString(text);
+    shown.push_back(std::stoi(text.substr(1, 3)));
+  }
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 1);
+  EXPECT_EQ(shown.back(), 99);
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    EXPECT_GE(shown[i], shown[i - 1]) << i;
+    EXPECT_LE(shown[i], shown[i - 1] + 1) << i;
+  }
 }

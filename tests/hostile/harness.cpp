@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <random>
 #include <set>
@@ -49,6 +50,18 @@ int child_channel = -1;
 void set_limit(int resource, std::uint64_t value) {
   struct rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
   setrlimit(resource, &limit);
+}
+
+// An allocation refused for its size: std::bad_alloc under the address-space bound, or
+// AddressSanitizer's report of its own bound (it ends the child) in a sanitizer build.
+constexpr char kMemoryFault[] = "an allocation beyond the memory bound";
+
+bool log_shows_sanitizer_allocation_failure(const std::string& path) {
+  if (path.empty()) return false;
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.find("AddressSanitizer: allocation-size-too-big") != std::string::npos ||
+         text.find("AddressSanitizer: out of memory") != std::string::npos;
 }
 
 std::string log_tail(const std::string& path) {
@@ -162,6 +175,8 @@ std::vector<std::optional<std::string>> run_batch_in_child(const std::vector<std
       std::string result;
       try {
         result = bodies[i]();
+      } catch (const std::bad_alloc&) {
+        result = kMemoryFault;
       } catch (const std::exception& e) {
         result = std::string("exception: ") + e.what();
       } catch (...) {
@@ -216,6 +231,8 @@ std::vector<std::optional<std::string>> run_batch_in_child(const std::vector<std
                : sig == SIGFPE  ? "a floating-point trap (the programs end such a run in their abort path)"
                                 : std::string("killed by signal ") + strsignal(sig)) +
               log_tail(log_path);
+  } else if (log_shows_sanitizer_allocation_failure(log_path)) {
+    culprit = kMemoryFault + log_tail(log_path);
   } else {
     culprit = "ended inside the call with exit status " + std::to_string(WEXITSTATUS(status)) + log_tail(log_path);
   }

@@ -61,7 +61,13 @@ TEST(HostileHarness, AGoodConverterPasses) { EXPECT_EQ(only_fixture('.'), ""); }
 TEST(HostileHarness, CatchesEachFault) {
   EXPECT_NE(only_fixture('c').find("killed by signal"), std::string::npos);
   EXPECT_NE(only_fixture('h').find("time bound"), std::string::npos);
-  EXPECT_NE(only_fixture('m'), "");
+  // The first line names the fault (after where the failing input is kept); a sanitizer
+  // build adds its report below it.
+  const std::string memory = only_fixture('m');
+  const std::string first_line = memory.substr(0, memory.find('\n'));
+  EXPECT_TRUE(first_line.starts_with("toy, the fixture itself (")) << memory;
+  const std::string fault = "/toy/the_fixture_itself.dat): an allocation beyond the memory bound";
+  EXPECT_TRUE(first_line.size() > fault.size() && first_line.ends_with(fault)) << memory;
   EXPECT_NE(only_fixture('s').find("not in the status table"), std::string::npos);
   EXPECT_NE(only_fixture('l').find("driver would not delete"), std::string::npos);
   EXPECT_NE(only_fixture('p').find("malformed QMV output"), std::string::npos);
@@ -89,11 +95,23 @@ TEST(HostileHarness, VariantsAreDistinctAndCoverTheFile) {
 TEST(HostileHarness, QmvChecker) {
   // 1 line, width 10: one run (2, 5) from the right.
   EXPECT_EQ(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 1, 0, 2, 0, 5}, hostile::QmvTail::none), "");
-  EXPECT_NE(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 1, 0, 5, 0, 5}, hostile::QmvTail::none), "");   // empty
-  EXPECT_NE(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 1, 0, 2, 0, 11}, hostile::QmvTail::none), "");  // too wide
-  EXPECT_NE(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 2, 0, 1, 0, 3, 0, 3, 0, 4}, hostile::QmvTail::none), "");  // touch
-  EXPECT_NE(hostile::check_qmv(Bytes{0, 2, 0, 10, 0, 0}, hostile::QmvTail::none), "");  // a line missing
-  EXPECT_NE(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 0, 9}, hostile::QmvTail::none), "");  // a byte behind
+  struct Case {
+    Bytes file;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {{0, 1, 0, 10, 0, 1, 0, 5, 0, 5}, "line 0: empty or reversed pair 0"},
+      {{0, 1, 0, 10, 0, 1, 0, 6, 0, 5}, "line 0: empty or reversed pair 0"},
+      {{0, 1, 0, 10, 0, 1, 0, 2, 0, 11}, "line 0: pair 0 beyond the width"},
+      {{0, 1, 0, 10, 0, 2, 0, 1, 0, 3, 0, 3, 0, 4}, "line 0: pair 1 touches or precedes the one before"},
+      {{0, 1, 0, 10, 0, 2, 0, 4, 0, 6, 0, 1, 0, 3}, "line 0: pair 1 touches or precedes the one before"},
+      {{0, 2, 0, 10, 0, 0}, "line 1: record missing (header says 2 lines)"},
+      {{0, 1, 0, 10, 0, 2, 0, 1, 0, 3}, "line 0: record of 2 pairs cut short"},
+      {{0, 1, 0, 10, 0, 0, 9}, "1 bytes behind the 1 records"},
+      {{0, 1, 0}, "QMV file shorter than its header (3 bytes)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hostile::check_qmv(c.file, hostile::QmvTail::none), c.fault) << testing::PrintToString(c.file);
 }
 
 }  // namespace

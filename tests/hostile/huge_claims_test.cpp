@@ -58,6 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Reader{"anatech", readers::anatech::convert_anatech_file},
                     Reader{"optigraphics", readers::optigraphics::convert_optigraphics_file},
                     Reader{"tiff", readers::tiff::convert_tiff_file}),
-    [](const testing::TestParamInfo<Reader>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Reader>& reader) { return std::string(reader.param.name); });
 
 }  // namespace

@@ -63,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Reader{"optigraphics", readers::optigraphics::convert_optigraphics_file,
                            hostile::optigraphics_fixtures},
                     Reader{"tiff", readers::tiff::convert_tiff_file, hostile::tiff_fixtures}),
-    [](const testing::TestParamInfo<Reader>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Reader>& reader) { return std::string(reader.param.name); });
 
 }  // namespace

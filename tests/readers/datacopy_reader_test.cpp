@@ -191,6 +191,11 @@ TEST(DatacopyHeader, LimitsTypesAndNegativeSizes) {
       {"bottom line 4472", plain_file(datacopy_short_header(4000, 0, 473, 1), 1, 473), 0},
       {"bottom line 4473", datacopy_short_header(4000, 0, 474, 1), shell::ERR_IMAGE_TOO_LARGE},
       {"right byte 439", datacopy_short_header(0, 40, 1, 400), shell::ERR_IMAGE_TOO_LARGE},
+      // Left pixel 32700 and 800 pixels: the right edge 33499 would wrap to a negative
+      // 16-bit number and pass the limits; it is refused.
+      {"right edge past 32767",
+       plain_file(datacopy_long_header(0, 0, 1, 100, 0, 32700, 800, 14, 300, 0, ""), 100, 1),
+       shell::ERR_IMAGE_TOO_LARGE},
       {"grayscale and too large", long_header(0, 0, 5000, 1, 2), shell::ERR_UNSUPPORTED_IMAGE_TYPE},
       {"halftone and too large", long_header(0, 0, 5000, 1, 1), shell::ERR_IMAGE_TOO_LARGE},
       {"halftone", long_header(0, 0, 1, 1, 1), shell::ERR_UNSUPPORTED_IMAGE_TYPE},

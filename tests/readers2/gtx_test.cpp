@@ -169,3 +169,20 @@ TEST(Gtx, BadCodesEndInAStatus) {
   EXPECT_NE(r.status, 0);
   EXPECT_TRUE(r.output_exists);  // the partial output is left to the driver
 }
+
+TEST(Gtx, ProgressShowsItsFirstPercentageForAnyLineCount) {
+  struct Case {
+    int lines;
+    const char* err;
+  };
+  const Case cases[] = {
+      {0, "\r  0% Done... \r100% Done...\r\n"},
+      {1, "\r  0% Done... \r100% Done... \r100% Done...\r\n"},
+      {4, "\r  0% Done... \r 25% Done... \r 50% Done... \r 75% Done... \r100% Done... \r100% Done...\r\n"},
+  };
+  for (const auto& c : cases) {
+    Conversion r = convert(convert_gtx_file, encode_gtx(make_raster("stripes", 64, c.lines)));
+    ASSERT_EQ(r.status, 0) << c.lines;
+    EXPECT_EQ(r.err, c.err) << c.lines << " lines";
+  }
+}

@@ -180,3 +180,27 @@ TEST(ScanGraphics, StatisticsAndByteOrderLine) {
   EXPECT_EQ(convert(convert_scangraphics_file, encode_scangraphics(Raster(16, 0))).err,
             "\r  0% Done... \r100% Done...\r\n");
 }
+
+TEST(ScanGraphics, ProgressCountsTheLinesAfterTheLeadingOnesAndStopsAt100) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> words;
+    std::uint16_t lines;
+    std::int16_t leading;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"more leading lines than the image has", {0xFFFE}, 4, 30, "\r  0% Done... \r100% Done...\r\n"},
+      {"two leading lines, then line 3 of 4", {1, 2, 0xFFFF, 3, 0xFFFE}, 4, 2,
+       "\r  0% Done... \r 25% Done... \r100% Done...\r\n"},
+      {"a line number beyond the count", {1, 2, 0xFFFF, 9, 0xFFFE}, 2, 0,
+       "\r  0% Done... \r100% Done... \r100% Done...\r\n"},
+  };
+  for (const auto& c : cases) {
+    Conversion r = convert(convert_scangraphics_file,
+                           scangraphics_file(c.words, c.lines, 16, {.leading_empty = c.leading, .header_lines = c.lines}));
+    ASSERT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.qmv().records, c.lines) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+  }
+}
