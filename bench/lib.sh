@@ -52,9 +52,25 @@ enter_scratch_dir() {
   cd "$work"
 }
 
-# A copy of tifqmv here after its first start: the menu with output format 3 (the QMV 2
-# trailer) and density 300.
-configured_tifqmv() {
-  cp "$build/programs/tifqmv" .
-  printf '\n\n3\n\n\n\n\n\n\n\n\n300\n' | ./tifqmv nothing.xyz >/dev/null 2>&1 || true
+# A copy of the named converter of the build here after its first start: the menu with
+# output format 3 (the QMV 2 trailer) and density 300.
+configured_converter() {
+  cp "$build/programs/$1" .
+  printf '\n\n3\n\n\n\n\n\n\n\n\n300\n' | "./$1" nothing.xyz >/dev/null 2>&1 || true
+}
+configured_tifqmv() { configured_converter tifqmv; }
+
+# The CPU time (user + system) of one run of a command, in milliseconds, with its output
+# discarded and its standard input empty. A command that fails prints nothing and makes this
+# fail too, so a failure can never pass for a fast time.
+cpu_ms() {
+  local TIMEFORMAT='%3U %3S' times
+  times=$( { time "$@" </dev/null >/dev/null 2>&1; } 2>&1 ) || return 1
+  awk -v t="$times" 'BEGIN { split(t, f, " "); printf "%d\n", (f[1] + f[2]) * 1000 + 0.5 }'
+}
+
+# The median of the numbers given as arguments (the mean of the middle two for an even count).
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1;
+    if (NR % 2) print v[(NR + 1) / 2]; else printf "%d\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 + 0.5 }'
 }

@@ -1,6 +1,7 @@
 // Explicit little- and big-endian field access for file records, whatever the host order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,13 @@ inline std::uint16_t get_be16(const std::uint8_t* p) { return static_cast<std::u
 inline std::uint32_t get_be32(const std::uint8_t* p) {
   return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
          (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+// Eight bytes as one big-endian word in a single load (the bit scanners read pixels so).
+inline std::uint64_t get_be64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
 }
 inline double get_le_double(const std::uint8_t* p) {
   std::uint64_t bits = get_le64(p);

@@ -2,67 +2,64 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
+#include "platform/endian.h"
 #include "qmv/byte_order.h"
 
 namespace qmv {
 namespace {
 
+constexpr std::uint64_t TOP_PIXEL = std::uint64_t{1} << 63;
+
 constexpr std::uint16_t to_big_endian(std::uint16_t v) {
   return std::endian::native == std::endian::little ? swap16(v) : v;
 }
 
-// Records the transitions inside one byte. `same` is the byte value that holds no transition
-// for the current colour; `valid` masks the bits that belong to the line. Returns the new
-// `same`.
-inline std::uint8_t scan_byte(std::uint8_t byte, std::uint8_t same, std::uint8_t valid, std::size_t column0,
-                              std::uint16_t* transitions, std::size_t& count) {
-  unsigned differ = static_cast<unsigned>(byte ^ same) & valid;
-  while (differ != 0) {
-    int bit = std::countl_zero(static_cast<std::uint8_t>(differ));  // 0 = leftmost pixel
-    transitions[count++] = static_cast<std::uint16_t>(column0 + static_cast<std::size_t>(bit));
-    same = static_cast<std::uint8_t>(~same);
-    differ = static_cast<unsigned>(byte ^ same) & valid & (0xFFu >> (bit + 1));
+// Writes the record positions of the transitions in one 64-pixel word (pixel 0 in the top
+// bit, at column `column0`), right to left, so that the values width - column come out in
+// ascending order as the record stores them. A transition is a pixel whose colour differs
+// from the one before it (`previous`, 0 or 1, for the word's first pixel): a set bit of the
+// word against its copy shifted by one pixel. `valid` masks the pixels that count.
+inline void put_transitions(std::uint64_t word, std::uint64_t previous, std::uint64_t valid, std::size_t column0,
+                            std::uint16_t width, std::uint16_t*& out) {
+  std::uint64_t edges = (word ^ ((word >> 1) | (previous << 63))) & valid;
+  // Bit b of the word is column column0 + 63 - b, so width - column = base + b (counted
+  // modulo 2^16: the tail word's base can lie below 0, its values never do).
+  const auto base = static_cast<std::uint16_t>(std::size_t{width} - column0 - 63);
+  while (edges != 0) {
+    *out++ = to_big_endian(static_cast<std::uint16_t>(base + std::countr_zero(edges)));
+    edges &= edges - 1;
   }
-  return same;
 }
 
 }  // namespace
 
 std::size_t bitmap_to_qmv_line(const std::uint8_t* bitmap, std::uint16_t* words, std::uint16_t width,
                                int start_colour) {
-  // The transitions are collected in ascending order where the pairs will go, then turned
-  // around in place into (width - x1, width - x0), rightmost run first.
-  std::uint16_t* transitions = words + 1;
-  std::size_t count = 0;
-  std::uint8_t same = start_colour != 0 ? 0xFF : 0x00;
-  const std::size_t whole_bytes = width / 8;
-  std::size_t i = 0;
-  while (i < whole_bytes) {
-    // Bytes of one colour hold no transition: step over them eight at a time.
-    const std::uint64_t same8 = same * 0x0101010101010101ull;
-    while (i + 8 <= whole_bytes) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, bitmap + i, 8);
-      if (chunk != same8) break;
-      i += 8;
-    }
-    while (i < whole_bytes && bitmap[i] == same) ++i;
-    if (i == whole_bytes) break;
-    same = scan_byte(bitmap[i], same, 0xFF, 8 * i, transitions, count);
-    ++i;
+  const std::uint64_t start = start_colour != 0 ? 1 : 0;
+  // The colour of the pixel before the one at byte i (the start colour before column 0).
+  auto before = [&](std::size_t i) -> std::uint64_t { return i == 0 ? start : bitmap[i - 1] & 1u; };
+  std::uint16_t* out = words + 1;
+
+  // The line is scanned from its right end. The last 0 to 63 pixels come from the bytes that
+  // hold them only (never past the line), with one pixel of the start colour after them: a
+  // run that reaches the right edge ends there, so the transitions always pair up.
+  const std::size_t tail_byte = std::size_t{width} / 64 * 8;
+  const unsigned tail_pixels = width % 64;
+  std::uint8_t tail[8] = {};
+  std::copy(bitmap + tail_byte, bitmap + (std::size_t{width} + 7) / 8, tail);
+  const std::uint64_t kept = tail_pixels == 0 ? 0 : ~(~std::uint64_t{0} >> tail_pixels);
+  const std::uint64_t edge_pixel = TOP_PIXEL >> tail_pixels;
+  const std::uint64_t tail_word = (platform::get_be64(tail) & kept) | (start != 0 ? edge_pixel : 0);
+  put_transitions(tail_word, before(tail_byte), kept | edge_pixel, 8 * tail_byte, width, out);
+
+  for (std::size_t i = tail_byte; i > 0;) {
+    i -= 8;
+    put_transitions(platform::get_be64(bitmap + i), before(i), ~std::uint64_t{0}, 8 * i, width, out);
   }
-  if (const unsigned tail_bits = width % 8; tail_bits != 0) {
-    const auto valid = static_cast<std::uint8_t>(0xFFu << (8 - tail_bits));
-    scan_byte(bitmap[whole_bytes], same, valid, 8 * whole_bytes, transitions, count);
-  }
-  if (count % 2 != 0) transitions[count++] = width;  // the last run reaches the right edge
-  std::reverse(transitions, transitions + count);
-  for (std::size_t j = 0; j < count; ++j)
-    transitions[j] = to_big_endian(static_cast<std::uint16_t>(width - transitions[j]));
-  words[0] = to_big_endian(static_cast<std::uint16_t>(count / 2));
-  return count + 1;
+  const auto positions = static_cast<std::size_t>(out - (words + 1));
+  words[0] = to_big_endian(static_cast<std::uint16_t>(positions / 2));
+  return positions + 1;
 }
 
 }  // namespace qmv

@@ -301,6 +301,50 @@ TEST(TiffConvert, PackBitsLines) {
   }
 }
 
+TEST(TiffConvert, PackBitsCodesReachingPastTheirLinesInALargeStrip) {
+  // Random literals, repeats and -128 codes, the last code of every line reaching past it by
+  // up to 127 bytes, in one strip large enough that many codes straddle the reader's reads:
+  // each line holds what its codes say, and the bytes beyond it are dropped.
+  TempDir dir;
+  const std::uint32_t width = 997, lines = 1500;  // 125 bytes per line, the last 3 bits unused
+  const std::size_t row_bytes = (width + 7) / 8;
+  Bitmap expected(width, lines);
+  Bytes data;
+  std::mt19937 rng(15);
+  for (std::uint32_t y = 0; y < lines; ++y) {
+    std::uint8_t* row = expected.row(y);
+    std::size_t filled = 0;
+    while (filled < row_bytes) {
+      const unsigned kind = rng() % 8;
+      if (kind == 0) {
+        data.push_back(0x80);
+        continue;
+      }
+      const std::size_t count = kind < 4 ? 1 + rng() % 128 : 2 + rng() % 127;
+      if (kind < 4) {
+        data.push_back(static_cast<std::uint8_t>(count - 1));
+        for (std::size_t k = 0; k < count; ++k) data.push_back(static_cast<std::uint8_t>(rng()));
+      } else {
+        data.push_back(static_cast<std::uint8_t>(1 - static_cast<int>(count)));
+        data.push_back(static_cast<std::uint8_t>(rng()));
+      }
+      for (std::size_t k = 0; k < count && filled + k < row_bytes; ++k)
+        row[filled + k] = kind < 4 ? data[data.size() - count + k] : data.back();
+      filled += count;
+    }
+    row[row_bytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (width % 8));  // pad bits are no pixels
+  }
+  ASSERT_GT(data.size(), 100000u);
+  TiffBuilder t;
+  const std::uint32_t strip = t.data(data);
+  t.long1(256, width).long1(257, lines).short1(259, 32773).long1(273, strip)
+      .long1(279, static_cast<std::uint32_t>(data.size()));
+  const Converted r = convert_bytes(t.build(), dir);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.parse_error, "");
+  EXPECT_EQ(tiffwrite::compare_with_bitmap(r.raster, expected), "");
+}
+
 TEST(TiffConvert, DamagedFilesEndInAStatus) {
   // Cut and corrupted copies of libtiff files: whatever happens, a status, and a well-formed
   // output of exactly ImageLength lines when the status is 0.

@@ -67,7 +67,7 @@ class Pen {
 
 }  // namespace
 
-Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t seed) {
+Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t seed, DrawingKind style) {
   Bitmap b(width, height);
   Pen pen(b);
   Random rnd(seed);
@@ -93,7 +93,8 @@ Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t see
     pen.line(x, margin + 40 + rnd.below(200), x, h - margin - 40 - rnd.below(2000), 3);
   for (long y = margin + 300; y < h - margin - 300; y += 600)
     pen.line(margin + 40 + rnd.below(300), y, w - margin - 40 - rnd.below(3000), y, 3);
-  const int lines = static_cast<int>(w * h / 400000);
+  const bool plain = style == DrawingKind::plain;
+  const int lines = static_cast<int>(w * h / (plain ? 1600000 : 400000));
   for (int i = 0; i < lines; ++i) {
     const long x0 = rnd.below(width), y0 = rnd.below(height);
     const long len = 100 + rnd.below(1500);
@@ -103,6 +104,7 @@ Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t see
     else if (kind == 1) pen.line(x0, y0, x0, std::min(h - 1, y0 + len), weight);
     else pen.line(x0, y0, std::min(w - 1, x0 + len), std::min(h - 1, y0 + len / 2), weight);
   }
+  if (plain) return b;
   const int circles = static_cast<int>(w * h / 3000000);
   for (int i = 0; i < circles; ++i)
     pen.circle(rnd.below(width), rnd.below(height), 20 + rnd.below(400), 3);

@@ -1,6 +1,7 @@
 // A synthetic engineering drawing for the benchmark: a border and title block, grid and
 // random lines of several weights, circles, rows of text-like marks and speckle, the same
-// for the same seed.
+// for the same seed. The plain kind is a sparse line drawing: the border, title block and
+// grid with a quarter of the random lines, and nothing else.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 
 namespace tiffwrite {
 
-Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t seed = 1);
+enum class DrawingKind { dense, plain };
+
+Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t seed = 1,
+                    DrawingKind kind = DrawingKind::dense);
 
 }  // namespace tiffwrite
