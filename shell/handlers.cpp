@@ -154,6 +154,10 @@ void install_handlers(int ask_on_ctrl_c) {
   for (int i = 0; i < 3; ++i) {
     if (!saved_ctrl_c_handlers[i].saved) install_ctrl_c(ctrl_c_signals[i], &saved_ctrl_c_handlers[i]);
   }
+  // A write past the file-size limit or into a closed pipe fails as a write and takes the
+  // write-failure path instead of ending the run half-way.
+  set_ignored(SIGPIPE);
+  set_ignored(SIGXFSZ);
   prepare_handler_texts();
 }
 
