@@ -21,6 +21,20 @@ using testing_support::RunResult;
 
 namespace {
 
+// In a sanitizer build the leak check at exit fails in a process whose exec changed its user
+// (it may not read its own memory, nor its options), so there that exit status says nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakCheckAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakCheckAtExit = true;
+#else
+constexpr bool kLeakCheckAtExit = false;
+#endif
+#else
+constexpr bool kLeakCheckAtExit = false;
+#endif
+
 struct Owner {
   uid_t uid;
   gid_t gid;
@@ -77,8 +91,11 @@ TEST(ProgramFileWriteBack, KeepsModeOwnerAndGroupOrLeavesAFileTheUserMayNotWrite
     EXPECT_EQ(st.st_mode & 07777, c.mode) << c.what;
     EXPECT_EQ(st.st_uid, c.owner.uid) << c.what;
     EXPECT_EQ(st.st_gid, c.owner.gid) << c.what;
+    const bool exec_changes_user = (c.mode & 06000) != 0 && c.owner.uid != (c.by_nobody ? nobody.uid : 0u);
     if (c.replaced) {
-      EXPECT_EQ(r.exit_status, 2) << c.what << "\n" << r.err;
+      if (!(kLeakCheckAtExit && exec_changes_user)) {
+        EXPECT_EQ(r.exit_status, 2) << c.what << "\n" << r.err;
+      }
       EXPECT_NE(r.err.find("Configuration saved!\r\n"), std::string::npos) << c.what;
       EXPECT_EQ(testing_support::stored_config(prog.path()).skip_factor, -7) << c.what;
     } else {
