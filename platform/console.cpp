@@ -80,6 +80,14 @@ void drain_terminal_keys() {
   ::close(fd);
 }
 
+bool in_terminal_foreground() {
+  int fd = open_terminal();
+  if (fd < 0) return false;
+  bool foreground = ::tcgetpgrp(fd) == ::getpgrp();
+  ::close(fd);
+  return foreground;
+}
+
 void write_terminal(std::string_view text) {
   int fd = open_terminal();
   if (fd < 0) {

@@ -28,6 +28,10 @@ int read_terminal_key();
 // Drops keys already waiting on the controlling terminal.
 void drain_terminal_keys();
 
+// True when this process is in the foreground process group of its controlling terminal:
+// only then may it change the terminal without being stopped by SIGTTOU. Async-signal-safe.
+bool in_terminal_foreground();
+
 // Writes to the controlling terminal (standard error when there is none).
 void write_terminal(std::string_view text);
 

@@ -20,10 +20,13 @@ bool is_device_error(int err) {
 }
 
 // True when the failed call should be made again: interrupted calls always, device errors
-// when the user answers Retry.
+// when the user answers Retry. errno still holds `err` afterwards, whatever the dialogue
+// met on the way (without a terminal, its own failed open of /dev/tty).
 bool should_retry(int err, FileOp op) {
   if (err == EINTR) return true;
-  return is_device_error(err) && device_error_handler != nullptr && device_error_handler(err, op);
+  bool retry = is_device_error(err) && device_error_handler != nullptr && device_error_handler(err, op);
+  errno = err;
+  return retry;
 }
 
 int open_with_retry(const std::string& path, int flags, unsigned mode) {

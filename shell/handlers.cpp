@@ -40,6 +40,19 @@ void set_ignored(int sig) {
   sigaction(sig, &ignore, nullptr);
 }
 
+// Terminal stops are held off while a handler runs: a background job that touches the
+// terminal on its way out would otherwise be stopped by SIGTTOU (or SIGTTIN) and never end.
+void hold_off_terminal_stops(sigset_t& set) {
+  sigaddset(&set, SIGTTOU);
+  sigaddset(&set, SIGTTIN);
+}
+
+bool ignored_at_start(int sig) {
+  struct sigaction current{};
+  return sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+         current.sa_handler == SIG_IGN;
+}
+
 void handle_ctrl_c(int);
 
 void install_ctrl_c(int sig, SavedHandler* save) {
@@ -47,20 +60,27 @@ void install_ctrl_c(int sig, SavedHandler* save) {
   action.sa_handler = handle_ctrl_c;
   sigemptyset(&action.sa_mask);
   for (int s : ctrl_c_signals) sigaddset(&action.sa_mask, s);
+  hold_off_terminal_stops(action.sa_mask);
   sigaction(sig, &action, save ? &save->action : nullptr);
   if (save) save->saved = true;
 }
 
 void handle_ctrl_c(int) {
   if (ctrl_c_busy) return;
+  const int saved_errno = errno;
   ctrl_c_busy = 1;
-  platform::drain_terminal_keys();
+  // The keys waiting belong to this run only when it owns the terminal; a background job
+  // leaves the shell's type-ahead alone.
+  if (platform::in_terminal_foreground()) platform::drain_terminal_keys();
   for (int s : ctrl_c_signals) set_ignored(s);
   if (ask_on_ctrl_c_flag) {
     char key = ask_key("\nCtrl-C detected - C)ontinue, A)bort ", "CA");
     if (key != 'A') {
-      for (int s : ctrl_c_signals) install_ctrl_c(s, nullptr);
+      for (int i = 0; i < 3; ++i) {
+        if (saved_ctrl_c_handlers[i].saved) install_ctrl_c(ctrl_c_signals[i], nullptr);
+      }
       ctrl_c_busy = 0;
+      errno = saved_errno;
       return;
     }
   }
@@ -146,14 +166,22 @@ void install_handlers(int ask_on_ctrl_c) {
     action.sa_sigaction = handle_fp_error;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
+    hold_off_terminal_stops(action.sa_mask);
     sigaction(SIGFPE, &action, &saved_fp_error_handler.action);
     saved_fp_error_handler.saved = true;
     // Invalid operation, division by zero and overflow trap, as on the old platform.
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   }
+  // A signal ignored when the program starts (SIGHUP under nohup, SIGINT in a script's
+  // background job) stays ignored.
   for (int i = 0; i < 3; ++i) {
-    if (!saved_ctrl_c_handlers[i].saved) install_ctrl_c(ctrl_c_signals[i], &saved_ctrl_c_handlers[i]);
+    if (!saved_ctrl_c_handlers[i].saved && !ignored_at_start(ctrl_c_signals[i]))
+      install_ctrl_c(ctrl_c_signals[i], &saved_ctrl_c_handlers[i]);
   }
+  // A write past the file-size limit or into a closed pipe fails as a write and takes the
+  // write-failure path instead of ending the run half-way.
+  set_ignored(SIGPIPE);
+  set_ignored(SIGXFSZ);
   prepare_handler_texts();
 }
 
@@ -191,6 +219,10 @@ void prepare_handler_texts() {
 void set_abort_deletes_output(bool deletes) { abort_deletes = deletes ? 1 : 0; }
 
 void abort_conversion() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  hold_off_terminal_stops(stops);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
   platform::write_fd(1, abort_text, abort_text_length);
   if (abort_deletes) delete_current_output();
   _exit(113);

@@ -1,6 +1,8 @@
 // The handlers that end a run early without leaving a half-written output: Ctrl-C (SIGINT;
 // SIGTERM and SIGHUP take the same path) and floating-point traps go through one abort path
-// that prints "Interrupted!", deletes the current output and exits with 113. A device error
+// that prints "Interrupted!", deletes the current output and exits with 113; that path never
+// stops on the terminal. A SIGINT, SIGTERM or SIGHUP ignored when the program starts stays
+// ignored. SIGPIPE and SIGXFSZ are ignored, so such writes fail as writes. A device error
 // during a file operation asks "R)etry, A)bort" on the terminal.
 #pragma once
 

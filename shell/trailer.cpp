@@ -208,6 +208,10 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
     std::exit(EXIT_TRAILER_OPEN_FAILED);
   };
 
+  // Only a file that the user (the real user of a set-user-ID program) may write is replaced:
+  // write permission on the directory alone is not enough.
+  if (::access(program_path.c_str(), W_OK) != 0) report_open_failure(errno);
+
   // The whole program file, so that the new copy can be complete before it replaces it.
   platform::File old_file = platform::File::open_read(program_path);
   if (!old_file.is_open()) report_open_failure(old_file.error());
@@ -244,16 +248,27 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   if (fd < 0) report_open_failure(errno);
   temp_path = name.data();
   platform::File temp = platform::File::adopt(fd, 0);
-  auto give_up = [&](int exit_code) {
+  auto remove_temp = [&] {
     temp.close();
     ::unlink(temp_path.c_str());
+  };
+  auto give_up = [&](int exit_code) {
+    remove_temp();
     fail_writing(exit_code);
   };
+  // The copy keeps the owner and group, or the file is not replaced: a copy owned by someone
+  // else would hand the program to another user.
+  if (::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) {
+    int err = errno;
+    remove_temp();
+    report_open_failure(err);
+  }
   std::size_t first_part = static_cast<std::size_t>(position + MESSAGE_BLOCK_BYTES);
   if (!temp.write_all(image.data(), first_part)) give_up(EXIT_TRAILER_OPEN_FAILED);
   if (!temp.write_all(image.data() + first_part, image.size() - first_part)) give_up(EXIT_TRAILER_WRITE_FAILED);
+  // The mode last: a change of owner, and a write without privilege, clear the set-user-ID
+  // and set-group-ID bits.
   if (::fchmod(temp.fd(), st.st_mode & 07777) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
-  if (::geteuid() == 0 && ::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
   if (!temp.sync() || !temp.close()) give_up(EXIT_TRAILER_WRITE_FAILED);
   if (::rename(temp_path.c_str(), program_path.c_str()) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
   print_message(Stream::err, 123);

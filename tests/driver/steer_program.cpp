@@ -7,6 +7,9 @@
 //   sigint          raise SIGINT (after create, when given)
 //   unlink-input    delete the input, so that erasing it afterwards fails
 //   divzero         divide a double by zero (floating-point trap)
+//   wait            after creating the output, wait (at most 30 seconds) until a file named
+//                   "go" appears in the working directory, then write "[steer] resumed" on
+//                   standard error
 //   edition=earlier|upgrade|group4   run another driver edition
 // Every call prints one line "[steer] ..." with what the driver passed.
 
@@ -66,6 +69,10 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
   }
   image.lines = static_cast<std::uint16_t>(action_value(actions, "lines", 1));
   image.width = static_cast<std::uint16_t>(action_value(actions, "width", 8));
+  if (has_action(actions, "wait")) {
+    for (int tick = 0; tick < 3000 && ::access("go", F_OK) != 0; ++tick) ::usleep(10000);
+    shell::print_text(shell::Stream::err, "[steer] resumed\n");
+  }
   if (has_action(actions, "unlink-input")) ::unlink(input_path.c_str());
   if (has_action(actions, "sigint")) std::raise(SIGINT);
   if (has_action(actions, "divzero")) {

@@ -60,9 +60,12 @@ struct RunOptions {
   long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   int send_signal = 0;        // sent once the program has written `signal_after` to stderr
   std::string signal_after;
+  int uid = -1;               // run as this user and group (with no supplementary groups)
+  int gid = -1;
 };
 
-// Runs `program` with `args` (argument 0 is `program` itself).
+// Runs `program` with `args` (argument 0 is `program` itself), without a controlling terminal,
+// with every signal at its default action and none blocked, as a user's shell starts it.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
