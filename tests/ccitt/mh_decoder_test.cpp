@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ccitt/mh_bits.h"
+#include "ccitt/mh_fixtures.h"
 
 using ccitt::CodeColour;
 using mh_test::MhBits;
@@ -139,20 +139,7 @@ TEST(MhStripDecoder, AfterALineOverrunsTheRestOfTheStripIsEmptyLines) {
 }
 
 TEST(MhStripDecoder, FailuresEndTheStripWithTheirStatus) {
-  struct Case {
-    const char* name;
-    Bytes data;
-    shell::Status expected;
-  };
-  const Case cases[] = {
-      {"19 zeros", MhBits().raw(std::string(19, '0') + "1").line({10}).bytes(), shell::ERR_BAD_CCITT_CODE},
-      {"eight zeros then a one", MhBits().raw("000000001000").align().bytes(), shell::ERR_BAD_CCITT_CODE},
-      {"data ends inside a line", MhBits().run(W, 2).align().bytes(), shell::ERR_READ_FAILED},
-      {"data ends inside a code", Bytes{0x00}, shell::ERR_READ_FAILED},
-      {"no data at all", Bytes{}, shell::ERR_READ_FAILED},
-      {"only make-up codes", MhBits().code(W, 64).code(W, 64).code(W, 64).align().bytes(), shell::ERR_READ_FAILED},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : mh_test::bad_streams()) {
     SCOPED_TRACE(c.name);
     const Result r = decode(c.data, 10, 2);
     EXPECT_EQ(r.status, c.expected);

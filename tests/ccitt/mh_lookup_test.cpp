@@ -7,22 +7,15 @@
 #include <vector>
 
 #include "ccitt/code_tree.h"
+#include "ccitt/mh_fixtures.h"
 #include "ccitt/t4_tables.h"
 
 using ccitt::CodeColour;
 using ccitt::CodeTreeNode;
 using ccitt::MhMatch;
+using mh_test::Trees;
 
 namespace {
-
-struct Trees {
-  CodeTreeNode white, black;
-  Trees() {
-    EXPECT_EQ(ccitt::build_code_tree(ccitt::mh_code_table(CodeColour::white), white), 0);
-    EXPECT_EQ(ccitt::build_code_tree(ccitt::mh_code_table(CodeColour::black), black), 0);
-  }
-  const CodeTreeNode& of(CodeColour c) const { return c == CodeColour::white ? white : black; }
-};
 
 // What walking the tree over the first `available` bits of `bits` finds.
 MhMatch walk(const CodeTreeNode& root, std::uint64_t bits, int available) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ccitt/mh_bits.h"
+#include "ccitt/mh_fixtures.h"
 #include "ccitt/t4_tables.h"
 #include "platform/file.h"
 #include "readers/strips/strip_bytes.h"
@@ -226,23 +226,7 @@ TEST(MhDecoder, RunsPastTheLineAreClippedAndTheRestOfTheStripIsEmpty) {
 }
 
 TEST(MhDecoder, BadDataEndsInAStatus) {
-  const auto W = CodeColour::white;
-  struct Case {
-    const char* name;
-    Bytes data;
-    shell::Status expected;
-  };
-  const Case cases[] = {
-      {"19 zeros", MhBits().raw(std::string(19, '0') + "1").line({10}).bytes(), shell::ERR_BAD_CCITT_CODE},
-      {"eight zeros then a one", MhBits().raw("000000001000").align().bytes(), shell::ERR_BAD_CCITT_CODE},
-      {"data ends inside a line", MhBits().run(W, 2).align().bytes(), shell::ERR_READ_FAILED},
-      {"data ends inside a code", Bytes{0x00}, shell::ERR_READ_FAILED},
-      {"no data at all", Bytes{}, shell::ERR_READ_FAILED},
-      {"only make-up codes", MhBits().code(W, 64).code(W, 64).code(W, 64).align().bytes(),
-       shell::ERR_READ_FAILED},
-      {"only EOLs", MhBits().code(W, -1).code(W, -1).code(W, -1).align().bytes(), shell::ERR_READ_FAILED},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : mh_test::bad_streams()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     EXPECT_EQ(convert_bits(c.data, 10, 1, dir).status, c.expected);
