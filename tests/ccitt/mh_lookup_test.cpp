@@ -71,7 +71,7 @@ TEST(MhLookup, AgreesWithCodeTreeDecodeOnBytes) {
   std::mt19937_64 rng(9);
   for (int i = 0; i < 20000; ++i) {
     std::vector<std::uint8_t> bytes(1 + rng() % 4);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng() >> (rng() % 9 + 56) & 0xFF);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng() >> (56 + rng() % 8));
     const int skip = static_cast<int>(rng() % 8);
     std::uint64_t bits = 0;
     for (std::size_t k = 0; k < bytes.size(); ++k) bits |= std::uint64_t{bytes[k]} << (56 - 8 * k);
