@@ -1,7 +1,7 @@
 // The binary code tree of the T.4 codes: one node per bit, a leaf where a code ends. Built
 // from an MhCodeTable, it decodes one code at any bit position by walking one node per bit.
-// The Modified Huffman decoder falls back on it for the codes its lookup tables leave out;
-// readers whose data interleave codes with other fields walk it directly.
+// It is the plain definition of decoding a code; the decoders use the code lookup of
+// mh_lookup.h, which gives the same answers at a few table accesses per code.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,6 @@ struct CodeTreeNode {
   std::unique_ptr<CodeTreeNode> zero;  // child for bit 0, set when internal
   std::int16_t value = 0;              // of a leaf: the code's value
 };
-
-// What code_tree_decode returns when the code runs past the end of the bytes given.
-inline constexpr std::int16_t MH_END_OF_DATA = -51;
 
 // Gives an empty node two empty children and makes it internal. 0 or ERR_NO_MEMORY.
 shell::Status code_tree_split(CodeTreeNode& node);

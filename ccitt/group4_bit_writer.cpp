@@ -4,8 +4,6 @@
 #include <new>
 
 #include "ccitt/bit_order.h"
-#include "shell/handlers.h"
-#include "shell/report.h"
 
 namespace ccitt {
 namespace {
@@ -15,16 +13,11 @@ constexpr std::size_t kFlushRoom = 8;
 
 }  // namespace
 
-void fail_group4_coder(shell::Status status) {
-  shell::report_error(status);
-  shell::abort_conversion();
-}
-
-Group4BitWriter::Group4BitWriter(platform::File& output, Group4BitOrder order,
+Group4BitWriter::Group4BitWriter(Group4Output& output, Group4BitOrder order,
                                  const Group4CodeTables& tables)
     : output_(&output), order_(order), tables_(&tables) {
   buffer_.reset(new (std::nothrow) std::uint8_t[GROUP4_BUFFER_BYTES + kFlushRoom]);
-  if (!buffer_) fail_group4_coder(shell::ERR_NO_MEMORY);
+  if (!buffer_) fail(shell::ERR_NO_MEMORY);
 }
 
 void Group4BitWriter::init_bit_buffer() {
@@ -35,13 +28,19 @@ void Group4BitWriter::init_bit_buffer() {
 
 void Group4BitWriter::put_code(const CodeTable& table, std::int32_t value) {
   const PackedCode* code = table.find(value);
-  if (code == nullptr) fail_group4_coder(shell::ERR_CODE_CONFLICT);
+  if (code == nullptr) {
+    fail(shell::ERR_CODE_CONFLICT);
+    return;
+  }
   put(*code);
 }
 
 void Group4BitWriter::put_run(std::int32_t length, int colour) {
   const CodeTable& table = colour == 0 ? tables_->white : tables_->black;
-  if (length < 0) fail_group4_coder(shell::ERR_CODE_CONFLICT);
+  if (length < 0) {
+    fail(shell::ERR_CODE_CONFLICT);
+    return;
+  }
   while (length > 63) {
     std::int32_t makeup = std::min(length / 64 * 64, MAX_MAKEUP_RUN);
     put(table.at_slot(code_slot(makeup)));
@@ -51,6 +50,11 @@ void Group4BitWriter::put_run(std::int32_t length, int colour) {
 }
 
 void Group4BitWriter::spill_word() {
+  if (status_ != shell::ERR_NONE) {  // nothing more is written; the bits are dropped
+    accumulator_ = 0;
+    held_bits_ = 0;
+    return;
+  }
   std::uint32_t word = static_cast<std::uint32_t>(accumulator_ >> 32);
   std::uint8_t* p = buffer_.get() + filled_;
   p[0] = static_cast<std::uint8_t>(word >> 24);
@@ -67,6 +71,10 @@ void Group4BitWriter::spill_word() {
 }
 
 void Group4BitWriter::flush_bit_buffer() {
+  if (status_ != shell::ERR_NONE) {
+    init_bit_buffer();
+    return;
+  }
   // The held bits, the byte in progress completed with zeros; a byte boundary gets one more
   // zero byte, so the count is always held / 8 + 1.
   std::size_t tail = held_bits_ / 8 + 1;
@@ -79,7 +87,7 @@ void Group4BitWriter::flush_bit_buffer() {
 
 void Group4BitWriter::write_bytes(std::size_t count) {
   if (order_ == Group4BitOrder::lsb_first) reverse_bit_order({buffer_.get(), count});
-  if (!output_->write_all(buffer_.get(), count)) fail_group4_coder(shell::ERR_WRITE_FAILED);
+  if (!output_->write_all(buffer_.get(), count)) fail(shell::ERR_WRITE_FAILED);
 }
 
 }  // namespace ccitt

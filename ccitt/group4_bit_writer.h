@@ -2,8 +2,9 @@
 // accumulator and writes them to the output in blocks. Morvane Group 4 strips get the first
 // code bit in the least significant bit of each byte, CALS data in the most significant.
 //
-// Failures here are fatal to the run: the status is reported and the abort path deletes the
-// partial output and ends the program (exit status 113).
+// A failure (no memory for the buffer, a value without a code, a short write) is kept as the
+// writer's status; from then on nothing more is written, and the caller decides what the
+// failure means to the run.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,6 @@
 #include <memory>
 
 #include "ccitt/group4_codes.h"
-#include "platform/file.h"
 #include "shell/status.h"
 
 namespace ccitt {
@@ -23,22 +23,32 @@ enum class Group4BitOrder {
 
 inline constexpr std::size_t GROUP4_BUFFER_BYTES = 24576;
 
-// Reports `status` and ends the run through the abort path.
-[[noreturn]] void fail_group4_coder(shell::Status status);
+// Where the coder's bytes go: the caller's file, or memory.
+class Group4Output {
+ public:
+  // Stores all `count` bytes; false when fewer were stored.
+  virtual bool write_all(const std::uint8_t* bytes, std::size_t count) = 0;
+
+ protected:
+  ~Group4Output() = default;
+};
 
 class Group4BitWriter {
  public:
-  Group4BitWriter(platform::File& output, Group4BitOrder order, const Group4CodeTables& tables);
+  // ERR_NO_MEMORY as the status when the buffer cannot be had.
+  Group4BitWriter(Group4Output& output, Group4BitOrder order, const Group4CodeTables& tables);
   Group4BitWriter(const Group4BitWriter&) = delete;
   Group4BitWriter& operator=(const Group4BitWriter&) = delete;
 
   const Group4CodeTables& tables() const { return *tables_; }
 
+  // 0, or the first failure: ERR_NO_MEMORY, ERR_CODE_CONFLICT or ERR_WRITE_FAILED.
+  shell::Status status() const { return status_; }
+
   // Empties the buffer: the next code starts on a byte boundary of the output.
   void init_bit_buffer();
 
-  // Appends the code of `value` from `table`; a value without a code is fatal
-  // (ERR_CODE_CONFLICT).
+  // Appends the code of `value` from `table`; a value without a code is ERR_CODE_CONFLICT.
   void put_code(const CodeTable& table, std::int32_t value);
 
   // Appends a run of `length` pixels of colour 0 (white) or 1 (black): make-up codes of at
@@ -50,7 +60,7 @@ class Group4BitWriter {
 
   // Writes everything put since the last flush: the byte in progress is completed with zero
   // bits, and when the codes end on a byte boundary one zero byte follows. A short write is
-  // fatal (ERR_WRITE_FAILED).
+  // ERR_WRITE_FAILED.
   void flush_bit_buffer();
 
   // Appends the `length` (1..32) low bits of `bits`, most significant first.
@@ -65,13 +75,18 @@ class Group4BitWriter {
   void spill_word();
   void write_bytes(std::size_t count);
 
-  platform::File* output_;
+  void fail(shell::Status status) {
+    if (status_ == shell::ERR_NONE) status_ = status;
+  }
+
+  Group4Output* output_;
   Group4BitOrder order_;
   const Group4CodeTables* tables_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t filled_ = 0;        // whole bytes in buffer_
   std::uint64_t accumulator_ = 0;  // pending bits, left-aligned
   std::uint32_t held_bits_ = 0;    // 0..31 between calls
+  shell::Status status_ = shell::ERR_NONE;
 };
 
 }  // namespace ccitt

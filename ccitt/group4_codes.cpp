@@ -58,4 +58,9 @@ Group4CodeTables build_group4_tables() {
   return tables;
 }
 
+const Group4CodeTables& group4_tables() {
+  static const Group4CodeTables tables = build_group4_tables();
+  return tables;
+}
+
 }  // namespace ccitt

@@ -67,4 +67,7 @@ struct Group4CodeTables {
 // Builds the white and black run tables from the T.4 code strings and the mode table.
 Group4CodeTables build_group4_tables();
 
+// The tables of the coder, built once at the first call and kept for the run.
+const Group4CodeTables& group4_tables();
+
 }  // namespace ccitt

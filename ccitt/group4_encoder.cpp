@@ -41,15 +41,4 @@ void encode_group4_line(const std::int32_t* coding, const std::int32_t* referenc
   }
 }
 
-void StripProgress::at_line(std::uint32_t line_index) {
-  if (line_index % 50 != 0 || state_.total_lines == 0) return;
-  std::uint32_t strips_before = state_.current_strip > 0 ? state_.current_strip - 1u : 0u;
-  std::uint32_t done = strips_before * state_.lines_per_strip + line_index;
-  int percent = static_cast<int>(done * 100.0 / state_.total_lines);
-  if (percent != last_shown_) {
-    shell::print_message(shell::Stream::err, 49, {percent});
-    last_shown_ = percent;
-  }
-}
-
 }  // namespace ccitt

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "ccitt/group4_bit_writer.h"
-#include "platform/file.h"
-#include "shell/messages.h"
+#include "ccitt/group4_codes.h"
 #include "shell/status.h"
 
 namespace ccitt {
@@ -29,9 +28,6 @@ inline constexpr std::size_t TRANSITION_LIST_SPARE = 3000;
 // What the strip encoder reads of the export's state.
 struct Group4CoderState {
   bool keep_mirror = false;          // code the image mirrored left to right
-  std::uint16_t current_strip = 0;   // from 1; for the progress only
-  std::uint16_t lines_per_strip = 0;
-  std::uint16_t total_lines = 0;
   Group4BitOrder bit_order = Group4BitOrder::lsb_first;
   TransitionList coding_line;        // room for width + TRANSITION_LIST_SPARE entries each
   TransitionList reference_line;
@@ -71,28 +67,23 @@ bool read_transition_line(NextWord&& next_word, std::int32_t width, bool keep_mi
 void encode_group4_line(const std::int32_t* coding, const std::int32_t* reference,
                         std::int32_t w1, Group4BitWriter& out);
 
-// Prints the percentage done at every 50th line when it changed.
-class StripProgress {
- public:
-  explicit StripProgress(const Group4CoderState& state) : state_(state) {}
-  void at_line(std::uint32_t line_index);
-
- private:
-  const Group4CoderState& state_;
-  int last_shown_ = 0;
+// What encode_group4_strip calls before each line by default: nothing.
+struct NoLineStart {
+  void operator()(std::uint32_t) const {}
 };
 
 // Codes `lines` line records read through `next_word` as one strip written to `output` at
-// its current position. 0, or ERR_UNSUPPORTED_CODING for a refused record (the strip is then
-// left incomplete: no EOFB, nothing flushed). Fatal write failures do not return.
-template <class NextWord>
-shell::Status encode_group4_strip(NextWord&& next_word, platform::File& output,
-                                  std::uint32_t lines, std::uint16_t width,
-                                  Group4CoderState& state) {
-  const Group4CodeTables tables = build_group4_tables();
-  Group4BitWriter writer(output, state.bit_order, tables);
+// its current position, calling `at_line` with each line's index (from 0) before the line is
+// read: the caller's progress. 0; ERR_UNSUPPORTED_CODING for a refused record (the strip is
+// then left incomplete: no EOFB, nothing flushed); or the bit writer's failure
+// (ERR_NO_MEMORY, ERR_CODE_CONFLICT, ERR_WRITE_FAILED), with which coding stops at the end of
+// the line it happened in.
+template <class NextWord, class AtLine = NoLineStart>
+shell::Status encode_group4_strip(NextWord&& next_word, Group4Output& output, std::uint32_t lines,
+                                  std::uint16_t width, Group4CoderState& state, AtLine at_line = {}) {
+  Group4BitWriter writer(output, state.bit_order, group4_tables());
+  if (writer.status() != shell::ERR_NONE) return writer.status();
   writer.init_bit_buffer();
-  StripProgress progress(state);
   const std::int32_t w1 = static_cast<std::int32_t>(width) + 1;
   std::int32_t* coding = state.coding_line.data();
   std::int32_t* reference = state.reference_line.data();
@@ -101,16 +92,17 @@ shell::Status encode_group4_strip(NextWord&& next_word, platform::File& output,
   reference[2] = w1;
   reference[3] = w1;
   for (std::uint32_t line = 0; line < lines; ++line) {
-    progress.at_line(line);
+    at_line(line);
     if (!read_transition_line(next_word, width, state.keep_mirror, coding)) {
       return shell::ERR_UNSUPPORTED_CODING;
     }
     encode_group4_line(coding, reference, w1, writer);
+    if (writer.status() != shell::ERR_NONE) return writer.status();
     std::swap(coding, reference);
   }
   writer.put_eofb();
   writer.flush_bit_buffer();
-  return shell::ERR_NONE;
+  return writer.status();
 }
 
 }  // namespace ccitt

@@ -1,77 +1,145 @@
-// The Modified Huffman (CCITT Group 3 one-dimensional, ITU-T T.4) decoder: strips of coded
-// lines in an input file to QMV line records.
+// The Modified Huffman (CCITT Group 3 one-dimensional, ITU-T T.4) strip decoder. The caller
+// owns the I/O: the decoder takes a strip's bytes from an MhByteSource and hands each line's
+// runs to a line sink, both the caller's; progress and messages are the caller's too.
 //
-// Two entry points:
-// - convert_mh_image is the whole sequence for a reader whose image is Modified Huffman
-//   coded: it checks the layout against the input file, creates the QMV output through the
-//   word file, writes the two header words, decodes every strip, flushes and closes. The GTX
-//   reader calls it with black as the foreground and its one strip (offset and length from
-//   its header), which this function checks against the file size like any other.
-// - decode_mh_strips decodes into a line sink that the caller has opened and given its
-//   header words. The TIFF reader uses it, with the foreground its PhotometricInterpretation
-//   gives, so that it can print its strip count once the output is created.
+// A line sink is any class with (a template parameter, so no call per run is virtual):
+//   void begin_line();                               before each line of the strip
+//   void add_run(std::uint64_t x0, std::uint64_t x1); a foreground run over x0 .. x1 - 1
+//   shell::Status end_line();                        the line is complete; a failure ends it
+// Runs come left to right, as the codes give them: they may be empty, touch the run before,
+// or reach past the width, so the sink clips and joins them.
 //
-// Guarantees on bad data: reads stay inside each strip's bytes (a code that would need bits
+// Guarantees on bad data: only the strip's bytes are read (a code that would need bits
 // beyond them is ERR_READ_FAILED); bits that form no code are ERR_BAD_CCITT_CODE; every code
-// consumes bits, so decoding always ends; runs are clipped to the line, and when a line's runs
-// pass its end the rest of that strip comes out as empty lines (where its next line starts is
-// unknown); exactly `length` line records are written on success, each one well-formed.
+// consumes bits, so decoding always ends; when a line's runs pass its end, the rest of that
+// strip comes out as empty lines (where its next line starts is unknown).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
 
+#include "ccitt/mh_lookup.h"
 #include "ccitt/t4_tables.h"
-#include "platform/file.h"
-#include "readers/common/line_sink.h"
 #include "shell/status.h"
 
 namespace ccitt {
 
-// One strip of coded lines: where it starts in the file and how many bytes it has.
-struct MhStrip {
-  std::uint64_t offset = 0;
-  std::uint64_t byte_count = 0;
+// Where the decoder takes the current strip's bytes from.
+class MhByteSource {
+ public:
+  // The strip's next bytes, up to `most`: sets `data` and `size`, and those bytes count as
+  // taken; `size` 0 at the end of the strip. A failure status is passed on by the decoder.
+  virtual shell::Status take(std::size_t most, const std::uint8_t*& data, std::size_t& size) = 0;
+
+ protected:
+  ~MhByteSource() = default;
 };
 
-// The layout of a Modified Huffman image.
-struct MhImage {
-  std::uint32_t width = 0;           // pixels per line, 1..65535
-  std::uint32_t length = 0;          // lines, 0..65535
-  std::uint32_t rows_per_strip = 0;  // lines per strip; 0, or at least `length`: one strip
-  std::vector<MhStrip> strips;       // at least as many as the lines need
-  bool reverse_bits = false;         // the first bit of each byte is its least significant
-  bool byte_aligned_lines = true;    // every coded line starts on a byte boundary
-  CodeColour foreground = CodeColour::black;  // the code colour whose runs become QMV runs
+// How the lines of a strip are laid out.
+struct MhLineLayout {
+  std::uint32_t width = 0;                    // pixels per line
+  CodeColour foreground = CodeColour::black;  // the code colour whose runs go to the sink
+  bool byte_aligned_lines = true;             // every coded line starts on a byte boundary
 };
 
-// The number of strips the lines of `image` fill.
-std::uint64_t mh_strips_needed(const MhImage& image);
+// The bits of a strip, most significant first, and the decoding of its codes and lines. The
+// bits come from an accumulator of up to 64; a code is taken only when all its bits are held,
+// so nothing beyond the strip's bytes is ever used.
+class MhDecoder {
+ public:
+  explicit MhDecoder(MhByteSource& source) : source_(source) {}
 
-// The lines of strip `index`: rows_per_strip, the last strip the lines left.
-std::uint32_t mh_strip_lines(const MhImage& image, std::uint64_t index);
+  // Forgets the bits held: the next code starts at the source's next byte.
+  void start_strip() {
+    acc_ = 0;
+    held_ = 0;
+    next_ = end_ = nullptr;
+  }
 
-// Checks the layout before anything is decoded: ERR_IMAGE_TOO_LARGE for a width of 0 or a
-// width or length above 65535; ERR_BAD_DATA when there are fewer strips than the lines need;
-// ERR_READ_FAILED when a strip reaches past `file_size`. 0 when it can be decoded.
-shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size);
+  // Passes over the fill bits up to the next byte boundary of the strip.
+  void align() { consume(held_ % 8); }
 
-// Decodes every strip of `image` from `input`, one line record per line into `sink`, printing
-// the progress of each strip on standard error. The layout must have passed check_mh_image.
-// 0; ERR_READ_FAILED, ERR_BAD_CCITT_CODE, ERR_NO_MEMORY, or the sink's ERR_WRITE_FAILED.
-shell::Status decode_mh_strips(platform::File& input, readers::common::LineSink& sink,
-                               const MhImage& image);
+  // Decodes the next code of `colour` into `value`. ERR_READ_FAILED when the code would need
+  // bits beyond the strip, ERR_BAD_CCITT_CODE when the bits form no code, or the source's
+  // failure.
+  shell::Status next_code(CodeColour colour, int& value) {
+    if (held_ < 32) {
+      if (shell::Status s = refill(); s != shell::ERR_NONE) return s;
+    }
+    // At the strip's end the bits held are read padded with zeros to a whole byte, so bits
+    // that begin no code are ERR_BAD_CCITT_CODE there too; a code still needs all its bits.
+    const MhMatch match = match_mh_code(colour, acc_, (held_ + 7) & ~7);
+    if (match.length == 0) {
+      return match.value == MH_NO_CODE ? shell::ERR_BAD_CCITT_CODE : shell::ERR_READ_FAILED;
+    }
+    if (match.length > held_) return shell::ERR_READ_FAILED;
+    consume(match.length);
+    value = match.value;
+    return shell::ERR_NONE;
+  }
 
-// The whole conversion of a Modified Huffman image into the QMV file `output_path`, shared by
-// the TIFF and GTX readers: check_mh_image against `file_size` (the input's size, which the
-// caller has already queried), the output created through the QMV word file, the header words
-// `length` and `width`, `output_opened` (when given; the TIFF reader prints its strip count
-// there), decode_mh_strips, flush and close. Returns the first failure: a status of
-// check_mh_image (nothing created), of qmv_open, or of the decoding (the partial output is left
-// for the driver to delete).
-shell::Status convert_mh_image(platform::File& input, std::uint64_t file_size, const std::string& output_path,
-                               const MhImage& image, const std::function<void()>& output_opened = {});
+  // Decodes one line, handing its foreground runs to `sink` (add_run only). `overran` tells
+  // that the runs passed the line's end.
+  template <class Sink>
+  shell::Status decode_line(const MhLineLayout& layout, Sink& sink, bool& overran) {
+    CodeColour colour = CodeColour::white;
+    std::uint64_t run_start = 0;
+    std::uint64_t pos = 0;  // after the codes so far, make-up codes included
+    bool after_makeup = false;
+    // A line ends when its runs reach the width; a make-up code always has its terminating
+    // code. Every code takes bits, so the loop ends with the strip at the latest.
+    while (pos < layout.width || after_makeup) {
+      int value = 0;
+      if (shell::Status s = next_code(colour, value); s != shell::ERR_NONE) return s;
+      if (value >= 64) {
+        pos += static_cast<std::uint64_t>(value);
+        after_makeup = true;
+        continue;
+      }
+      after_makeup = false;
+      if (value < 0) continue;  // EOL: passed over
+      pos += static_cast<std::uint64_t>(value);
+      if (colour == layout.foreground) sink.add_run(run_start, pos);
+      run_start = pos;
+      colour = other_colour(colour);
+    }
+    // Make-up codes cut short by an EOL at the line's end still cover their pixels.
+    if (pos > run_start && colour == layout.foreground) sink.add_run(run_start, pos);
+    overran = pos > layout.width;
+    return shell::ERR_NONE;
+  }
+
+ private:
+  // Tops the accumulator up to at least 57 bits unless the strip ends first.
+  shell::Status refill();
+
+  void consume(int n) {
+    acc_ <<= n;
+    held_ -= n;
+  }
+
+  MhByteSource& source_;
+  const std::uint8_t* next_ = nullptr;  // bytes taken from the source, not yet in the accumulator
+  const std::uint8_t* end_ = nullptr;
+  std::uint64_t acc_ = 0;  // the held bits, first bit most significant, zeros behind them
+  int held_ = 0;
+};
+
+// Decodes the `lines` lines of the strip that `decoder` starts on, one begin_line and one
+// end_line per line. 0; the decoding's failure, or the sink's.
+template <class Sink>
+shell::Status decode_mh_strip(MhDecoder& decoder, const MhLineLayout& layout, std::uint32_t lines, Sink& sink) {
+  decoder.start_strip();
+  bool overran = false;  // the rest of the strip comes out empty
+  for (std::uint32_t n = 0; n < lines; ++n) {
+    sink.begin_line();
+    if (!overran) {
+      if (layout.byte_aligned_lines) decoder.align();
+      if (shell::Status s = decoder.decode_line(layout, sink, overran); s != shell::ERR_NONE) return s;
+    }
+    if (shell::Status s = sink.end_line(); s != shell::ERR_NONE) return s;
+  }
+  return shell::ERR_NONE;
+}
 
 }  // namespace ccitt

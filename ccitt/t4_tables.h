@@ -39,6 +39,8 @@ inline constexpr int MH_MAX_RUN_CODE_BITS = 13;  // the longest code of a run le
 // What code_tree_decode returns when the bits lead nowhere (the number of ERR_BAD_DATA; the
 // callers decide what it means to them).
 inline constexpr std::int16_t MH_NO_CODE = -50;
+// What a decoding returns when the code runs past the end of the bits given.
+inline constexpr std::int16_t MH_END_OF_DATA = -51;
 
 constexpr bool is_terminating_value(int v) { return v >= 0 && v <= MH_MAX_TERMINATING; }
 constexpr bool is_makeup_value(int v) { return v >= 64 && v <= MH_MAX_MAKEUP && v % 64 == 0; }

@@ -5,8 +5,8 @@
 //
 // The exits the programs take on purpose (a damaged program trailer, a catalogue with too many
 // messages) are kept out of the targets by testing for them first; any other exit() or
-// _exit() from inside a call (the abort path, the Group 4 coder's fatal failures) is
-// intercepted by the link option --wrap and turned into a crash as well.
+// _exit() from inside a call (the abort path, which the Group 4 export also takes when its
+// coder fails) is intercepted by the link option --wrap and turned into a crash as well.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // Group4ExportState: the one program-wide record of the Group 4 export. It holds the run's
-// output kind, the output being written with its strip layout, the records appended to it,
-// and the coder's part (mirror flag, progress counts, the two transition lists).
+// output kind, the output being written with its strip layout and progress counts, the
+// records appended to it, and the coder's part (mirror flag, bit order, the two transition
+// lists).
 #pragma once
 
 #include <array>
@@ -26,6 +27,9 @@ struct Group4ExportState : ccitt::Group4CoderState {
   // GROUP4_FORMAT_MORVANE or GROUP4_FORMAT_CALS, fixed for the run.
   std::int16_t export_format = GROUP4_FORMAT_MORVANE;
   platform::File output_handle;   // the output being written
+  std::uint16_t current_strip = 0;   // from 1
+  std::uint16_t lines_per_strip = 0;
+  std::uint16_t total_lines = 0;     // of the image being converted
   std::uint16_t strip_count = 0;  // strips of the current output; 0 when none is pending
   std::array<std::uint32_t, STRIP_SLOTS> strip_offsets{};
   std::array<std::uint32_t, STRIP_SLOTS> strip_byte_counts{};

@@ -5,6 +5,7 @@
 #include "ccitt/group4_encoder.h"
 #include "g4export/cals_header.h"
 #include "g4export/export_state.h"
+#include "g4export/group4_strip.h"
 #include "g4export/morvane_file.h"
 #include "platform/file.h"
 #include "qmv/byte_order.h"
@@ -183,8 +184,7 @@ shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::str
         strip < state.strip_count
             ? state.lines_per_strip
             : lines - static_cast<std::uint32_t>(state.strip_count - 1) * state.lines_per_strip;
-    shell::Status status =
-        ccitt::encode_group4_strip(input, state.output_handle, strip_lines, width, state);
+    shell::Status status = code_group4_strip(input, strip_lines, width, state);
     if (status != shell::ERR_NONE) {
       input.close();
       drop_output(state);

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "ccitt/mh_lookup.h"
 #include "readers/common/toolkit.h"
 
 namespace readers::eyestar {
@@ -28,43 +29,50 @@ shell::Status read_eyestar_header(InputFile& input, EyestarHeader& header) {
   return shell::ERR_NONE;
 }
 
-shell::Status build_eyestar_codes(EyestarCodes& codes) {
-  shell::Status status = ccitt::build_code_tree(ccitt::mh_code_table(ccitt::CodeColour::white), codes.white);
-  if (status == shell::ERR_NONE)
-    status = ccitt::build_code_tree(ccitt::mh_code_table(ccitt::CodeColour::black), codes.black);
-  codes.white_lengths = ccitt::mh_code_lengths(ccitt::CodeColour::white);
-  codes.black_lengths = ccitt::mh_code_lengths(ccitt::CodeColour::black);
-  return status;
+namespace {
+
+// The 64 bits of `data` from bit `bit` on (most significant first, zeros behind the data),
+// and how many of them are data.
+struct BitWindow {
+  std::uint64_t bits = 0;
+  int available = 0;
+};
+
+BitWindow bits_at(std::span<const std::uint8_t> data, std::size_t bit) {
+  const std::size_t byte = bit / 8;
+  std::uint64_t word = 0;
+  for (std::size_t i = byte; i < byte + 8; ++i) word = (word << 8) | (i < data.size() ? data[i] : 0u);
+  const int skip = static_cast<int>(bit % 8);
+  const std::size_t left = data.size() * 8 - bit;
+  return {word << skip, static_cast<int>(std::min<std::size_t>(left, 64 - static_cast<std::size_t>(skip)))};
 }
 
-void decode_eyestar_line(std::span<const std::uint8_t> data, const EyestarCodes& codes, common::RunBuilder& runs) {
+}  // namespace
+
+void decode_eyestar_line(std::span<const std::uint8_t> data, common::RunBuilder& runs) {
   const std::uint32_t width = runs.width();
   std::uint32_t remaining = width;
   std::uint32_t pending = 0;  // make-up pixels waiting for their terminating code
   std::size_t bit = 0;        // position in `data`, most significant bit of each byte first
-  bool black = false;
-  for (;;) {
-    const std::size_t byte = bit / 8;
-    if (byte >= data.size()) return;
-    const ccitt::CodeTreeNode& tree = black ? codes.black : codes.white;
-    const int v = ccitt::code_tree_decode(data.subspan(byte), 7 - static_cast<int>(bit % 8), tree);
+  ccitt::CodeColour colour = ccitt::CodeColour::white;
+  while (bit < data.size() * 8) {
+    const BitWindow window = bits_at(data, bit);
+    const ccitt::MhMatch code = ccitt::match_mh_code(colour, window.bits, window.available);
     // No code (zero fill), an EOL, or a run longer than the line has left: the line ends.
-    if (v < 0 || static_cast<std::uint32_t>(v) > remaining) return;
-    const int index = ccitt::mh_length_index(v);
-    if (index < 0) return;
-    remaining -= static_cast<std::uint32_t>(v);
-    const ccitt::MhCodeLengths& lengths = black ? codes.black_lengths : codes.white_lengths;
-    bit += lengths[static_cast<std::size_t>(index)];
+    if (code.length == 0 || code.value < 0 || static_cast<std::uint32_t>(code.value) > remaining) return;
+    const auto v = static_cast<std::uint32_t>(code.value);
+    remaining -= v;
+    bit += code.length;
     if (v >= 64) {
-      pending += static_cast<std::uint32_t>(v);
+      pending += v;
       continue;
     }
-    if (black) {
+    if (colour == ccitt::CodeColour::black) {
       const std::uint32_t x1 = width - remaining;
-      runs.add(x1 - static_cast<std::uint32_t>(v) - pending, x1);
+      runs.add(x1 - v - pending, x1);
     }
     pending = 0;
-    black = !black;
+    colour = ccitt::other_colour(colour);
   }
 }
 
@@ -98,7 +106,6 @@ shell::Status convert_eyestar_file(const std::string& input_path, std::string& o
   image.density = header.resolution;
 
   LineBuffers buffers;
-  EyestarCodes codes;
   try {
     buffers.data.reserve(0xFFFF + EYESTAR_CODE_FILL);
     buffers.bitmap.resize((header.width + 7u) / 8u);
@@ -108,7 +115,6 @@ shell::Status convert_eyestar_file(const std::string& input_path, std::string& o
   if (flags & shell::CONVERT_VERBOSE) print_statistics(header, image);
   if (shell::Status s = sink.write_header(header.lines, header.width, common::LineCount::exact); s != shell::ERR_NONE)
     return s;
-  if (shell::Status s = build_eyestar_codes(codes); s != shell::ERR_NONE) return s;
 
   common::RunBuilder runs(header.width);
   common::ProgressMeter progress(header.lines, common::PercentRule::ratio_first);
@@ -124,7 +130,7 @@ shell::Status convert_eyestar_file(const std::string& input_path, std::string& o
     shell::Status status;
     if (line_flags & EYESTAR_LINE_CODED) {
       runs.clear();
-      decode_eyestar_line(buffers.data, codes, runs);
+      decode_eyestar_line(buffers.data, runs);
       status = sink.write_runs(runs);
     } else {
       // Pixels beyond a short bitmap are white; bytes beyond the width are not looked at.

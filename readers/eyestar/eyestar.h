@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "ccitt/code_tree.h"
 #include "qmv/image_record.h"
 #include "readers/common/input_file.h"
 #include "readers/common/run_builder.h"
@@ -31,24 +30,17 @@ struct EyestarHeader {
 // ERR_READ_FAILED (too short), ERR_BAD_DATA (wrong signature or type, a failed seek).
 shell::Status read_eyestar_header(common::InputFile& input, EyestarHeader& header);
 
-// The white and black code trees and code lengths of all T.4 one-dimensional codes.
-struct EyestarCodes {
-  ccitt::CodeTreeNode white, black;
-  ccitt::MhCodeLengths white_lengths{}, black_lengths{};
-};
-// 0, or the status of building a tree (ERR_NO_MEMORY).
-shell::Status build_eyestar_codes(EyestarCodes& codes);
-
-// Bytes of zero fill that a coded record's data must be followed by in memory: the decoder
-// reads bits beyond the record as 0, and zeros form no code, so the line ends there.
+// Bytes of zero fill that a coded record's data must be followed by in memory: codes that
+// run past the record read zeros, and zeros form no code, so the line ends there.
 inline constexpr std::size_t EYESTAR_CODE_FILL = 4;
 
-// Decodes one coded line into `runs` (black runs, left to right). `data` holds the record's
-// bytes followed by EYESTAR_CODE_FILL zero bytes. Guarantees: reads stay inside `data`; every
-// code consumes bits, so decoding ends; the line ends at bits that form no code, at an EOL,
-// or at a run longer than the pixels left (that run is dropped); runs never pass the width.
-// Make-up codes in a row add up; a terminating code ends the pending make-up.
-void decode_eyestar_line(std::span<const std::uint8_t> data, const EyestarCodes& codes, common::RunBuilder& runs);
+// Decodes one coded line into `runs` (black runs, left to right) through the Modified Huffman
+// code lookup. `data` holds the record's bytes followed by EYESTAR_CODE_FILL zero bytes.
+// Guarantees: reads stay inside `data`; every code consumes bits, so decoding ends; the line
+// ends at bits that form no code, at an EOL, or at a run longer than the pixels left (that
+// run is dropped); runs never pass the width. Make-up codes in a row add up; a terminating
+// code ends the pending make-up.
+void decode_eyestar_line(std::span<const std::uint8_t> data, common::RunBuilder& runs);
 
 // The converter of eyeqmv.
 shell::Status convert_eyestar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,

@@ -6,8 +6,8 @@
 
 namespace readers::gtx {
 
-ccitt::MhImage gtx_mh_image(const GtxRasterHeader& header) {
-  ccitt::MhImage image;
+strips::MhImage gtx_mh_image(const GtxRasterHeader& header) {
+  strips::MhImage image;
   image.width = header.width;
   image.length = header.lines;
   image.rows_per_strip = header.lines;
@@ -42,7 +42,7 @@ shell::Status convert_gtx_file(const std::string& input_path, std::string& outpu
     case GTX_COMPRESSION_GROUP3:
       if (flags & shell::CONVERT_VERBOSE) shell::print_message(shell::Stream::out, 50);
       if (file_header.data_type != GTX_GROUP3_DATA_TYPE) return shell::ERR_UNSUPPORTED_COMPRESSION;
-      return ccitt::convert_mh_image(input, static_cast<std::uint64_t>(*file_size), output_path, gtx_mh_image(header));
+      return strips::convert_mh_image(input, static_cast<std::uint64_t>(*file_size), output_path, gtx_mh_image(header));
     default:
       shell::print_message(shell::Stream::out, 53);
       return shell::ERR_UNSUPPORTED_COMPRESSION;

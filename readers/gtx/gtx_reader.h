@@ -1,13 +1,13 @@
 // The GTX raster reader: the converter of gtxqmv. It reads the header and hands the one
 // block of Modified Huffman data, as a single strip with black as the foreground, to the
-// CCITT decoder, which checks the block against the file, writes the QMV output and shows
+// Modified Huffman image conversion, which checks the block against the file, writes the QMV output and shows
 // the progress. GTX run-lengths and Group 4 data are refused.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "ccitt/mh_decoder.h"
+#include "readers/strips/mh_image.h"
 #include "qmv/image_record.h"
 #include "readers/gtx/gtx_header.h"
 #include "shell/status.h"
@@ -15,7 +15,7 @@
 namespace readers::gtx {
 
 // The layout the decoder works from: one strip of all lines at the data offset.
-ccitt::MhImage gtx_mh_image(const GtxRasterHeader& header);
+strips::MhImage gtx_mh_image(const GtxRasterHeader& header);
 
 // The converter (interface of shell::Converter). Sizes QMV cannot hold (a width of 0, or a
 // width or line count above 65535) are ERR_IMAGE_TOO_LARGE; data reaching past the end of

@@ -1,9 +1,9 @@
 #include "readers/tiff/tiff_convert.h"
 
-#include "ccitt/mh_decoder.h"
 #include "platform/file.h"
 #include "readers/common/line_sink.h"
 #include "readers/common/statistics.h"
+#include "readers/strips/mh_image.h"
 #include "readers/tiff/tiff_directory.h"
 #include "readers/tiff/tiff_strips.h"
 #include "readers/tiff/tiff_tags.h"
@@ -61,8 +61,8 @@ void print_strip_count(const TiffImageInfo& info, bool verbose) {
     shell::print_message(Stream::out, MSG_STRIP_COUNT, {static_cast<int>(info.StripsPerImage)});
 }
 
-ccitt::MhImage mh_image_of(const TiffImageInfo& info) {
-  ccitt::MhImage image;
+strips::MhImage mh_image_of(const TiffImageInfo& info) {
+  strips::MhImage image;
   image.width = info.ImageWidth;
   image.length = info.ImageLength;
   image.rows_per_strip = info.RowsPerStrip;
@@ -136,8 +136,8 @@ shell::Status convert_tiff_file(const std::string& input_path, std::string& outp
       return convert_strips(input, output_path, info, verbose, convert_packbits_strips);
     case COMPRESSION_MODIFIED_HUFFMAN: {
       if (verbose) shell::print_message(Stream::out, MSG_GROUP3_1D);
-      return ccitt::convert_mh_image(input, static_cast<std::uint64_t>(file_size), output_path, mh_image_of(info),
-                                     [&] { print_strip_count(info, verbose); });
+      return strips::convert_mh_image(input, static_cast<std::uint64_t>(file_size), output_path, mh_image_of(info),
+                                      [&] { print_strip_count(info, verbose); });
     }
     case COMPRESSION_GROUP3:
       shell::print_message(Stream::out, MSG_GROUP3_FAX);

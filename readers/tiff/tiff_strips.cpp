@@ -6,15 +6,15 @@
 #include <span>
 #include <vector>
 
-#include "ccitt/strip_bytes.h"
 #include "qmv/bitmap_runs.h"
 #include "readers/common/progress.h"
+#include "readers/strips/strip_bytes.h"
 
 
 namespace readers::tiff {
 namespace {
 
-using ccitt::StripBytes;
+using readers::strips::StripBytes;
 using readers::common::LineSink;
 using readers::common::ProgressMeter;
 

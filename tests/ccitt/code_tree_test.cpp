@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ccitt/mh_fixtures.h"
 #include "ccitt/t4_tables.h"
 
 using ccitt::CodeColour;
 using ccitt::CodeTreeNode;
+using mh_test::Trees;
 
 namespace {
 
@@ -22,15 +24,6 @@ std::vector<std::uint8_t> pack_bits(const std::string& bits, int skip = 0) {
   }
   return bytes;
 }
-
-struct Trees {
-  CodeTreeNode white, black;
-  Trees() {
-    EXPECT_EQ(ccitt::build_code_tree(ccitt::mh_code_table(CodeColour::white), white), 0);
-    EXPECT_EQ(ccitt::build_code_tree(ccitt::mh_code_table(CodeColour::black), black), 0);
-  }
-  const CodeTreeNode& of(CodeColour c) const { return c == CodeColour::white ? white : black; }
-};
 
 std::int16_t decode(const CodeTreeNode& tree, const std::string& bits, int skip = 0) {
   const auto bytes = pack_bits(bits, skip);

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "ccitt/group4_codes.h"
+#include "memory_output.h"
 #include "test_support.h"
 #include "tools/group4_oracle/group4_oracle.h"
 
 using ccitt::Group4BitOrder;
 using ccitt::Group4BitWriter;
 using testing_support::Bytes;
-using testing_support::TempDir;
 using group4_oracle::bit_string;
 
 namespace {
@@ -19,18 +19,13 @@ namespace {
 // Runs `put` on a fresh writer of that bit order and returns the bytes its flush wrote.
 template <class Put>
 Bytes written(Group4BitOrder order, Put put) {
-  TempDir dir;
-  std::string path = dir.file("bits");
-  const ccitt::Group4CodeTables tables = ccitt::build_group4_tables();
-  {
-    platform::File file = platform::File::create(path);
-    Group4BitWriter writer(file, order, tables);
-    writer.init_bit_buffer();
-    put(writer);
-    writer.flush_bit_buffer();
-    EXPECT_TRUE(file.close());
-  }
-  return testing_support::read_file(path);
+  group4_test::MemoryOutput out;
+  Group4BitWriter writer(out, order, ccitt::group4_tables());
+  writer.init_bit_buffer();
+  put(writer);
+  writer.flush_bit_buffer();
+  EXPECT_EQ(writer.status(), 0);
+  return out.bytes;
 }
 
 std::string run_bits(std::int32_t length, int colour) {
@@ -140,21 +135,42 @@ TEST(Group4BitWriter, AMixOfLengthsPacksFirstBitFirst) {
   EXPECT_EQ(bit_string(out), padded(expected));
 }
 
-TEST(Group4BitWriterDeathTest, AValueWithoutACodeEndsTheRun) {
-  EXPECT_EXIT(written(Group4BitOrder::lsb_first,
-                      [](Group4BitWriter& w) { w.put_code(w.tables().modes, 4); }),
-              testing::ExitedWithCode(113), "");
-}
-
-TEST(Group4BitWriterDeathTest, AShortWriteEndsTheRun) {
-  EXPECT_EXIT(
-      {
-        platform::File full = platform::File::open_read_write("/dev/full");
-        const ccitt::Group4CodeTables tables = ccitt::build_group4_tables();
-        Group4BitWriter writer(full, Group4BitOrder::lsb_first, tables);
-        writer.init_bit_buffer();
-        writer.put_eofb();
-        writer.flush_bit_buffer();
-      },
-      testing::ExitedWithCode(113), "");
+TEST(Group4BitWriter, AFailureIsKeptAndNothingMoreIsWritten) {
+  struct Case {
+    const char* name;
+    std::size_t room;  // bytes the output stores before it fails
+    void (*put)(Group4BitWriter&);
+    shell::Status expected;
+  };
+  const Case cases[] = {
+      {"a value without a code", ~std::size_t{0},
+       [](Group4BitWriter& w) {
+         w.put_code(w.tables().modes, 4);
+         w.put_eofb();
+       },
+       shell::ERR_CODE_CONFLICT},
+      {"a negative run", ~std::size_t{0}, [](Group4BitWriter& w) { w.put_run(-1, 0); }, shell::ERR_CODE_CONFLICT},
+      {"a short write of the flush", 0, [](Group4BitWriter& w) { w.put_eofb(); }, shell::ERR_WRITE_FAILED},
+      {"a short write of a full buffer", 100,
+       [](Group4BitWriter& w) {
+         for (std::size_t i = 0; i < 3 * ccitt::GROUP4_BUFFER_BYTES; ++i) w.put_bits(0xFF, 8);
+       },
+       shell::ERR_WRITE_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    group4_test::MemoryOutput out;
+    out.room = c.room;
+    Group4BitWriter writer(out, Group4BitOrder::lsb_first, ccitt::group4_tables());
+    writer.init_bit_buffer();
+    c.put(writer);
+    writer.flush_bit_buffer();
+    const int writes = out.writes;
+    writer.put_eofb();
+    writer.flush_bit_buffer();
+    EXPECT_EQ(writer.status(), c.expected);
+    EXPECT_EQ(out.writes, writes);  // nothing is tried after the failure
+    EXPECT_LE(writes, 1);
+    EXPECT_TRUE(out.bytes.empty());
+  }
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "g4export/export_state.h"
+#include "g4export/group4_strip.h"
+#include "memory_output.h"
 #include "shell/catalog.h"
 #include "test_support.h"
 #include "tools/group4_oracle/group4_oracle.h"
@@ -14,7 +17,6 @@
 using ccitt::Group4BitOrder;
 using group4_oracle::Bitmap;
 using testing_support::Bytes;
-using testing_support::TempDir;
 
 namespace {
 
@@ -40,12 +42,11 @@ struct Encoded {
   std::vector<Bytes> strips;
 };
 
-// Codes the words as strips of `rows` lines into one file and returns each strip's bytes.
+// Codes the words as strips of `rows` lines into one output, with the export's progress, and
+// returns each strip's bytes.
 Encoded encode(WordFeed& feed, int width, int lines, int rows, Group4BitOrder order,
                bool mirror = false) {
-  TempDir dir;
-  std::string path = dir.file("g4");
-  ccitt::Group4CoderState state;
+  g4export::Group4ExportState state;
   state.keep_mirror = mirror;
   state.bit_order = order;
   state.total_lines = static_cast<std::uint16_t>(lines);
@@ -53,22 +54,19 @@ Encoded encode(WordFeed& feed, int width, int lines, int rows, Group4BitOrder or
   state.coding_line.resize(static_cast<std::size_t>(width) + ccitt::TRANSITION_LIST_SPARE);
   state.reference_line.resize(state.coding_line.size());
   Encoded result;
-  std::vector<std::int64_t> ends;
-  {
-    platform::File file = platform::File::create(path);
-    for (int first = 0, strip = 1; first < lines; first += rows, ++strip) {
-      state.current_strip = static_cast<std::uint16_t>(strip);
-      std::uint32_t n = static_cast<std::uint32_t>(std::min(rows, lines - first));
-      result.status = ccitt::encode_group4_strip(feed, file, n, static_cast<std::uint16_t>(width),
-                                                 state);
-      ends.push_back(file.tell());
-      if (result.status != 0) break;
-    }
-    file.close();
+  group4_test::MemoryOutput out;
+  std::vector<std::size_t> ends;
+  for (int first = 0, strip = 1; first < lines; first += rows, ++strip) {
+    state.current_strip = static_cast<std::uint16_t>(strip);
+    std::uint32_t n = static_cast<std::uint32_t>(std::min(rows, lines - first));
+    result.status = ccitt::encode_group4_strip(feed, out, n, static_cast<std::uint16_t>(width), state,
+                                               g4export::StripProgress(state));
+    ends.push_back(out.bytes.size());
+    if (result.status != 0) break;
   }
-  Bytes all = testing_support::read_file(path);
-  std::int64_t start = 0;
-  for (std::int64_t end : ends) {
+  const Bytes& all = out.bytes;
+  std::size_t start = 0;
+  for (std::size_t end : ends) {
     result.strips.emplace_back(all.begin() + start, all.begin() + end);
     start = end;
   }
@@ -297,4 +295,31 @@ TEST(Group4Encoder, ProgressEveryFiftyLinesNeverNegative) {
     EXPECT_GE(shown[i], shown[i - 1]) << i;
     EXPECT_LE(shown[i], shown[i - 1] + 1) << i;
   }
+}
+
+TEST(Group4Encoder, AWriteFailureEndsTheStripWithTheLineItHappenedIn) {
+  std::mt19937 rng(11);
+  const Bitmap bitmap = random_bitmap(2000, 400, rng, 3);  // fills the buffer within a few lines
+  WordFeed feed = records_of(bitmap);
+  std::vector<std::size_t> record_ends;  // words read after each line's record
+  {
+    std::size_t at = 0;
+    for (int y = 0; y < bitmap.lines; ++y) {
+      at += 1 + 2 * std::size_t{feed.words[at]};
+      record_ends.push_back(at);
+    }
+  }
+  ccitt::Group4CoderState state;
+  state.coding_line.resize(2000 + ccitt::TRANSITION_LIST_SPARE);
+  state.reference_line.resize(state.coding_line.size());
+  group4_test::MemoryOutput out;
+  out.room = 0;
+  std::uint32_t lines_started = 0;
+  const shell::Status status = ccitt::encode_group4_strip(feed, out, 400, 2000, state,
+                                                          [&](std::uint32_t line) { lines_started = line + 1; });
+  EXPECT_EQ(status, shell::ERR_WRITE_FAILED);
+  EXPECT_EQ(out.writes, 1);
+  ASSERT_GT(lines_started, 1u);
+  ASSERT_LT(lines_started, 400u);
+  EXPECT_EQ(feed.next, record_ends[lines_started - 1]);  // nothing read past the failing line
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "memory_output.h"
 #include "test_support.h"
 #include "tools/group4_oracle/group4_oracle.h"
 
@@ -43,27 +44,21 @@ std::vector<Bytes> encode_strips(const Bitmap& all, int lines, bool mirror) {
   ccitt::Group4CoderState state;
   state.keep_mirror = mirror;
   state.bit_order = ccitt::Group4BitOrder::msb_first;
-  state.total_lines = static_cast<std::uint16_t>(all.lines);
-  state.lines_per_strip = static_cast<std::uint16_t>(lines);
   state.coding_line.resize(static_cast<std::size_t>(all.width) + ccitt::TRANSITION_LIST_SPARE);
   state.reference_line.resize(state.coding_line.size());
 
-  testing_support::TempDir dir;
-  std::vector<std::int64_t> ends;
-  {
-    platform::File file = platform::File::create(dir.file("g4"));
-    for (int first = 0; first < all.lines; first += lines) {
-      EXPECT_EQ(ccitt::encode_group4_strip(feed, file, static_cast<std::uint32_t>(lines),
-                                           static_cast<std::uint16_t>(all.width), state),
-                0);
-      ends.push_back(file.tell());
-    }
-    file.close();
+  group4_test::MemoryOutput out;
+  std::vector<std::size_t> ends;
+  for (int first = 0; first < all.lines; first += lines) {
+    EXPECT_EQ(ccitt::encode_group4_strip(feed, out, static_cast<std::uint32_t>(lines),
+                                         static_cast<std::uint16_t>(all.width), state),
+              0);
+    ends.push_back(out.bytes.size());
   }
-  const Bytes data = testing_support::read_file(dir.file("g4"));
+  const Bytes& data = out.bytes;
   std::vector<Bytes> strips;
-  std::int64_t start = 0;
-  for (std::int64_t end : ends) {
+  std::size_t start = 0;
+  for (std::size_t end : ends) {
     strips.emplace_back(data.begin() + start, data.begin() + end);
     start = end;
   }

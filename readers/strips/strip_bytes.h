@@ -3,18 +3,21 @@
 // small strips costs few system calls. Only the current strip's own bytes are ever handed
 // out: a decoder that asks for more gets ERR_READ_FAILED. With `reverse_bits` every byte is
 // bit-reversed as it enters the window (the first pixel in the least significant bit).
+// It is the byte source of the Modified Huffman decoder, and the TIFF strip converters read
+// through it directly.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "ccitt/mh_decoder.h"
 #include "platform/file.h"
 #include "shell/status.h"
 
-namespace ccitt {
+namespace readers::strips {
 
-class StripBytes {
+class StripBytes final : public ccitt::MhByteSource {
  public:
   static constexpr std::size_t WINDOW_BYTES = 65536;
   // The first read for a strip: enough for the strip and a few small neighbours, but not so
@@ -32,7 +35,7 @@ class StripBytes {
   // The strip's bytes not yet taken, up to `most`: sets `data` and `size` and moves past
   // them; `size` 0 at the end of the strip. ERR_READ_FAILED when the file cannot be read
   // or ends inside the strip.
-  shell::Status take(std::size_t most, const std::uint8_t*& data, std::size_t& size);
+  shell::Status take(std::size_t most, const std::uint8_t*& data, std::size_t& size) override;
 
   // The next byte, or ERR_READ_FAILED at the end of the strip.
   shell::Status next(std::uint8_t& byte) {
@@ -69,4 +72,4 @@ class StripBytes {
   bool first_read_ = true;           // no read made for the current strip yet
 };
 
-}  // namespace ccitt
+}  // namespace readers::strips

@@ -1,4 +1,4 @@
-#include "ccitt/strip_bytes.h"
+#include "readers/strips/strip_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ using testing_support::TempDir;
 namespace {
 
 // The bytes of one strip, read one by one until the strip says it has ended.
-Bytes strip_bytes(ccitt::StripBytes& strip, std::uint64_t offset, std::uint64_t count, shell::Status& end) {
+Bytes strip_bytes(readers::strips::StripBytes& strip, std::uint64_t offset, std::uint64_t count, shell::Status& end) {
   strip.start(offset, count);
   Bytes out;
   std::uint8_t b = 0;
@@ -26,7 +26,7 @@ TEST(StripBytes, HandsOutEachStripsOwnBytesInAnyOrder) {
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
   testing_support::write_file(dir.file("f"), file);
   platform::File input = platform::File::open_read(dir.file("f"));
-  ccitt::StripBytes strip(input, false);
+  readers::strips::StripBytes strip(input, false);
   ASSERT_EQ(strip.allocate(), 0);
   struct Case { std::uint64_t offset, count; };
   const Case cases[] = {{100, 50}, {150, 70000}, {10, 5}, {199990, 10}, {0, 0}, {65536, 65536}, {120, 200}};
@@ -44,7 +44,7 @@ TEST(StripBytes, AStripPastTheEndOfTheFileFailsWhereTheFileEnds) {
   TempDir dir;
   testing_support::write_file(dir.file("f"), Bytes{1, 2, 3, 4, 5});
   platform::File input = platform::File::open_read(dir.file("f"));
-  ccitt::StripBytes strip(input, false);
+  readers::strips::StripBytes strip(input, false);
   ASSERT_EQ(strip.allocate(), 0);
   shell::Status end = 0;
   EXPECT_EQ(strip_bytes(strip, 3, 10, end), (Bytes{4, 5}));
@@ -58,7 +58,7 @@ TEST(StripBytes, ReversesTheBitsOfEveryByte) {
   TempDir dir;
   testing_support::write_file(dir.file("f"), Bytes{0x80, 0x01, 0xF0, 0x3C});
   platform::File input = platform::File::open_read(dir.file("f"));
-  ccitt::StripBytes strip(input, true);
+  readers::strips::StripBytes strip(input, true);
   ASSERT_EQ(strip.allocate(), 0);
   shell::Status end = 0;
   EXPECT_EQ(strip_bytes(strip, 0, 4, end), (Bytes{0x01, 0x80, 0x0F, 0x3C}));

@@ -1,4 +1,4 @@
-#include "ccitt/strip_bytes.h"
+#include "readers/strips/strip_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,9 @@
 
 #include "ccitt/bit_order.h"
 
-namespace ccitt {
+namespace readers::strips {
+
+using ccitt::reverse_bit_order;
 
 shell::Status StripBytes::allocate() {
   try {
@@ -80,4 +82,4 @@ shell::Status StripBytes::read(std::uint8_t* out, std::size_t n) {
   return shell::ERR_NONE;
 }
 
-}  // namespace ccitt
+}  // namespace readers::strips
