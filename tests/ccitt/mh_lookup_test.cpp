@@ -81,8 +81,9 @@ TEST(MhLookup, AgreesWithCodeTreeDecodeOnBytes) {
       const std::int16_t expected = ccitt::code_tree_decode(bytes, 7 - skip, trees.of(colour));
       const MhMatch got = ccitt::match_mh_code(colour, bits, available);
       ASSERT_EQ(got.value, expected);
-      if (got.length != 0)
+      if (got.length != 0) {
         EXPECT_EQ(got.length, ccitt::find_mh_code(colour, got.value)->bits.size());
+      }
     }
   }
 }
