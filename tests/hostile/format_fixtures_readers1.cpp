@@ -1,4 +1,4 @@
-// Fixtures of the formats whose encoders live with the first reader suites.
+// Fixtures of the Eyestar, Datacopy, camera image and PCK formats, from the reader tests' encoders.
 #include "format_fixtures.h"
 #include "readers/support/encoders.h"
 
@@ -9,10 +9,9 @@ using reader_test::make_row;
 
 // A small drawing: edge pixels, a long run, single dots and an empty line.
 reader_test::Raster drawing(unsigned width, unsigned lines) {
-  reader_test::Raster raster;
-  raster.width = static_cast<std::uint16_t>(width);
+  reader_test::Raster raster(static_cast<int>(width), 0);
   for (unsigned y = 0; y < lines; ++y) {
-    raster.rows.push_back(make_row(width, [&](unsigned x) {
+    raster.add_row(make_row(width, [&](unsigned x) {
       if (y == 2) return false;
       if (y == 0) return x < 30;
       return x == 0 || x + 1 == width || (x + y) % 7 == 0 || (x > 10 && x < 14 + y);
