@@ -27,12 +27,7 @@ TEST(CameraRoundTrip, EveryImageWithShortAndLongOperations) {
       options.long_operations = long_operations;
       options.compression = long_operations ? 2 : 7;
       Conversion c = convert_bytes(convert_camera_image_file, encode_camera(image.raster, options));
-      ASSERT_EQ(c.status, 0) << image.name;
-      QmvRead qmv = read_qmv(c.output);
-      EXPECT_EQ(qmv.problem, "") << image.name;
-      EXPECT_EQ(first_difference(image.raster, qmv.raster), "") << image.name << " " << long_operations;
-      EXPECT_EQ(c.image.lines, image.raster.lines);
-      EXPECT_EQ(c.image.width, image.raster.width);
+      EXPECT_EQ(check_round_trip(c, image.raster), "") << image.name << " " << long_operations;
     }
   }
 }

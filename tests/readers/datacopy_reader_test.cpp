@@ -129,10 +129,7 @@ TEST(DatacopyRoundTrip, EveryImageInEveryFormAndVersion) {
       if (!form.options.long_form && image.raster.width % 8 != 0) continue;
       if ((8 * form.options.left_byte + image.raster.width - 1) / 8 > 432) continue;  // beyond the scanner bed
       Conversion c = convert_bytes(convert_datacopy_file, encode_datacopy(image.raster, form.options));
-      ASSERT_EQ(c.status, 0) << image.name << " " << form.name;
-      QmvRead qmv = read_qmv(c.output);
-      EXPECT_EQ(qmv.problem, "") << image.name << " " << form.name;
-      EXPECT_EQ(first_difference(image.raster, qmv.raster), "") << image.name << " " << form.name;
+      EXPECT_EQ(check_round_trip(c, image.raster), "") << image.name << " " << form.name;
       EXPECT_EQ(c.image.x_position, form.options.left_byte);
       EXPECT_EQ(c.image.y_position, form.options.top_line);
     }

@@ -94,12 +94,7 @@ TEST(EyestarRoundTrip, EveryImageInEveryLineForm) {
   for (const NamedRaster& image : round_trip_images()) {
     for (const Form& form : forms) {
       Conversion c = convert_bytes(convert_eyestar_file, encode_eyestar(image.raster, form.options));
-      ASSERT_EQ(c.status, 0) << image.name << " " << form.name;
-      QmvRead qmv = read_qmv(c.output);
-      EXPECT_EQ(qmv.problem, "") << image.name << " " << form.name;
-      EXPECT_EQ(first_difference(image.raster, qmv.raster), "") << image.name << " " << form.name;
-      EXPECT_EQ(c.image.lines, image.raster.lines);
-      EXPECT_EQ(c.image.width, image.raster.width);
+      EXPECT_EQ(check_round_trip(c, image.raster), "") << image.name << " " << form.name;
       EXPECT_EQ(c.image.density, 300.0);
     }
   }

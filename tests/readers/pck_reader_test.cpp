@@ -28,12 +28,7 @@ TEST(PckRoundTrip, EveryImageInEveryEntryForm) {
   for (const NamedRaster& image : round_trip_images()) {
     for (const PckOptions& form : forms) {
       Conversion c = convert_bytes(convert_pck_file, encode_pck(image.raster, form));
-      ASSERT_EQ(c.status, 0) << image.name;
-      QmvRead qmv = read_qmv(c.output);
-      EXPECT_EQ(qmv.problem, "") << image.name;
-      EXPECT_EQ(first_difference(image.raster, qmv.raster), "") << image.name;
-      EXPECT_EQ(c.image.lines, image.raster.lines);
-      EXPECT_EQ(c.image.width, image.raster.width);
+      EXPECT_EQ(check_round_trip(c, image.raster), "") << image.name;
     }
   }
 }

@@ -72,7 +72,10 @@ Conversion convert_bytes(shell::Converter converter, const Bytes& input, std::ui
 }
 
 std::string round_trip(shell::Converter converter, const Bytes& input, const Raster& expected) {
-  Conversion c = convert(converter, input);
+  return check_round_trip(convert(converter, input), expected);
+}
+
+std::string check_round_trip(const Conversion& c, const Raster& expected) {
   if (c.status != 0) return "status " + std::to_string(c.status) + "; stdout: " + c.out;
   if (!c.slots_free) return "a slot was left open";
   QmvRead q = read_qmv(c.output);

@@ -41,8 +41,12 @@ Conversion convert_bytes(shell::Converter converter, const Bytes& input, std::ui
 // checked as qmv() checks it; "status N" when the conversion failed.
 std::string records_or_status(const Conversion& c);
 
-// Converts and checks a round trip: status 0, a valid QMV file, and the raster `expected`.
-// Returns "" when it all holds, else what went wrong.
+// Checks a round trip: status 0, every slot free again, a valid QMV file whose header gives
+// the ImageRecord's size, and the raster `expected`. Returns "" when it all holds, else what
+// went wrong.
+std::string check_round_trip(const Conversion& c, const Raster& expected);
+
+// `convert` and check_round_trip.
 std::string round_trip(shell::Converter converter, const Bytes& input, const Raster& expected);
 
 }  // namespace reader_test
