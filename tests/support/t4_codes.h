@@ -1,6 +1,6 @@
 // The T.4 one-dimensional code words, held by the tests independently of the product's own
 // tables, a writer of Modified Huffman bit strings, and the one Modified Huffman test encoder
-// of a raster (for the GTX, TIFF and Eyestar test files).
+// of a raster (for the Eyestar, Datacopy and GTX test files).
 #pragma once
 
 #include <cstdint>
