@@ -21,6 +21,12 @@
 namespace hostile {
 namespace {
 
+using testing_support::check_qmv;
+using testing_support::check_qmv2_trailer;
+using testing_support::check_qmv_file;
+using testing_support::QmvShape;
+using testing_support::QmvTail;
+
 namespace fs = std::filesystem;
 
 Bytes read_all(const std::string& path) {

@@ -21,13 +21,14 @@ constexpr std::uint64_t MAX_DECODED_PIXELS = 16u << 20;
 // libtiff must decode the data, and to the pixels of the input when its records are sound.
 std::string decoded_fault(const group4_oracle::Decoded& decoded, const Bytes& input) {
   if (!decoded.ok) return "libtiff does not decode the Group 4 data: " + decoded.messages;
-  const std::optional<QmvPixels> expected = qmv_pixels(input);
-  if (!expected) return {};
-  if (decoded.image.pixels.size() != expected->pixels.size()) return "the Group 4 image has another size";
-  for (std::size_t i = 0; i < expected->pixels.size(); ++i) {
-    if (decoded.image.pixels[i] != expected->pixels[i])
-      return "the Group 4 image differs from the input at line " + std::to_string(i / expected->width) +
-             ", column " + std::to_string(i % expected->width);
+  const testing_support::QmvRead expected = testing_support::read_qmv(input, testing_support::QmvTail::any, MAX_HELD_PIXELS);
+  if (!expected.ok) return {};
+  const std::vector<std::uint8_t>& pixels = expected.raster.pixels;
+  if (decoded.image.pixels.size() != pixels.size()) return "the Group 4 image has another size";
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (decoded.image.pixels[i] != pixels[i])
+      return "the Group 4 image differs from the input at line " + std::to_string(i / expected.raster.width) +
+             ", column " + std::to_string(i % expected.raster.width);
   }
   return {};
 }
@@ -35,7 +36,7 @@ std::string decoded_fault(const group4_oracle::Decoded& decoded, const Bytes& in
 std::string check_morvane(const Bytes& file, const Bytes& input, std::uint16_t lines, std::uint16_t width) {
   if (file.size() < 4 + TRAILER_BYTES) return "Morvane file too short";
   if (be16(file, 0) != lines || be16(file, 2) != width) return "Morvane header words differ from the input's";
-  const std::string trailer_fault = check_qmv2_trailer(file, 4);
+  const std::string trailer_fault = testing_support::check_qmv2_trailer(file, 4);
   if (!trailer_fault.empty()) return "Morvane trailer: " + trailer_fault;
   const std::size_t t = file.size() - TRAILER_BYTES;
   const unsigned entries = le16(file, t + 22);

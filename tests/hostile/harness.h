@@ -19,6 +19,9 @@
 
 namespace hostile {
 
+// The largest QMV raster the checks read back into pixels (a byte each) to compare.
+inline constexpr std::size_t MAX_HELD_PIXELS = 16u << 20;
+
 struct Limits {
   int seconds = 10;                           // wall-clock bound of one child
   std::uint64_t address_space = 1ull << 30;   // RLIMIT_AS, skipped under AddressSanitizer

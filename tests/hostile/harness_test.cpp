@@ -94,7 +94,7 @@ TEST(HostileHarness, VariantsAreDistinctAndCoverTheFile) {
 
 TEST(HostileHarness, QmvChecker) {
   // 1 line, width 10: one run (2, 5) from the right.
-  EXPECT_EQ(hostile::check_qmv(Bytes{0, 1, 0, 10, 0, 1, 0, 2, 0, 5}, hostile::QmvTail::none), "");
+  EXPECT_EQ(testing_support::check_qmv(Bytes{0, 1, 0, 10, 0, 1, 0, 2, 0, 5}, testing_support::QmvTail::none), "");
   struct Case {
     Bytes file;
     const char* fault;
@@ -111,7 +111,7 @@ TEST(HostileHarness, QmvChecker) {
       {{0, 1, 0}, "QMV file shorter than its header (3 bytes)"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(hostile::check_qmv(c.file, hostile::QmvTail::none), c.fault) << testing::PrintToString(c.file);
+    EXPECT_EQ(testing_support::check_qmv(c.file, testing_support::QmvTail::none), c.fault) << testing::PrintToString(c.file);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "readers/support/encoders.h"
-#include "readers2/encoders.h"
 #include "tiff/tiff_builder.h"
 
 namespace hostile {
@@ -57,11 +56,11 @@ std::vector<FormatFixture> huge_claim_files(const std::string& reader) {
   } else if (reader == "camimg") {
     files.push_back({"camera", with_short_body(reader_test::camera_header(65535, 65535), random_body(100), 0)});
   } else if (reader == "gtx") {
-    readers2_test::GtxOptions options;
+    reader_test::GtxOptions options;
     options.header_lines = 65535;
     options.header_width = 65535;
-    readers2_test::Raster raster = readers2_test::make_raster("random", 40, 6, 2);
-    files.push_back({"gtx", readers2_test::encode_gtx(raster, options)});
+    reader_test::Raster raster = reader_test::make_raster("random", 40, 6, 2);
+    files.push_back({"gtx", reader_test::encode_gtx(raster, options)});
   } else if (reader == "scangraphics") {
     for (const FormatFixture& f : scangraphics_fixtures()) {
       const bool big = f.name == "big";

@@ -65,13 +65,14 @@ std::string compare_with_libtiff(const std::string& tiff_path, const std::string
   TIFFClose(tif);
   if (libtiff_spoke) return {};
 
-  const std::optional<QmvPixels> qmv = qmv_pixels(read_bytes(qmv_path));
-  if (!qmv) return "the QMV output cannot be read back";
-  if (qmv->width != width || qmv->lines != length)
+  const testing_support::QmvRead qmv =
+      testing_support::read_qmv(read_bytes(qmv_path), testing_support::QmvTail::any, MAX_HELD_PIXELS);
+  if (!qmv.ok) return "the QMV output cannot be read back";
+  if (static_cast<std::uint32_t>(qmv.raster.width) != width || static_cast<std::uint32_t>(qmv.raster.lines) != length)
     return "libtiff reads " + std::to_string(width) + " x " + std::to_string(length) + ", the QMV raster is " +
-           std::to_string(qmv->width) + " x " + std::to_string(qmv->lines);
+           std::to_string(qmv.raster.width) + " x " + std::to_string(qmv.raster.lines);
   for (std::size_t i = 0; i < black.size(); ++i) {
-    if (black[i] != qmv->pixels[i])
+    if (black[i] != qmv.raster.pixels[i])
       return "libtiff and the QMV raster differ at line " + std::to_string(i / width) + ", column " +
              std::to_string(i % width);
   }

@@ -8,37 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include "qmv_check.h"
+
 namespace qmv_test {
 
 using Pixels = std::vector<bool>;  // true = foreground
-
-inline std::uint16_t be_word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 
 // Reads one record of a line `width` wide at `bytes[at]`, checks the well-formed rules, and
 // returns its pixels; `at` moves past the record.
 inline Pixels decode_record(const std::vector<std::uint8_t>& bytes, std::size_t& at, std::uint16_t width) {
   Pixels pixels(width, false);
-  if (at + 2 > bytes.size()) {
-    ADD_FAILURE() << "record runs past the end at " << at;
+  testing_support::QmvPairs pairs;
+  const std::string fault = testing_support::check_record(bytes, at, width, &pairs);
+  if (!fault.empty()) {
+    ADD_FAILURE() << "record at " << at << ": " << fault;
     return pixels;
   }
-  std::uint32_t runs = be_word(&bytes[at]);
-  at += 2;
-  if (at + 4ull * runs > bytes.size()) {
-    ADD_FAILURE() << "record of " << runs << " runs runs past the end";
-    return pixels;
-  }
-  long previous_second = -1;
-  for (std::uint32_t k = 0; k < runs; ++k, at += 4) {
-    std::uint16_t first = be_word(&bytes[at]);
-    std::uint16_t second = be_word(&bytes[at + 2]);
-    EXPECT_LT(first, second) << "empty run " << k;
-    EXPECT_LE(second, width) << "run " << k << " beyond the width";
-    EXPECT_GT(static_cast<long>(first), previous_second) << "run " << k << " touches the one before";
-    previous_second = second;
-    for (unsigned x = width - std::min<unsigned>(second, width); x < width - std::min<unsigned>(first, width); ++x)
-      pixels[x] = true;
-  }
+  for (auto [first, second] : pairs)
+    for (unsigned x = width - second; x < width - first; ++x) pixels[x] = true;
   return pixels;
 }
 

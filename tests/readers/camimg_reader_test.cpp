@@ -27,12 +27,7 @@ TEST(CameraRoundTrip, EveryImageWithShortAndLongOperations) {
       options.long_operations = long_operations;
       options.compression = long_operations ? 2 : 7;
       Conversion c = convert_bytes(convert_camera_image_file, encode_camera(image.raster, options));
-      ASSERT_EQ(c.status, 0) << image.name;
-      QmvFile qmv = parse_qmv(c.output);
-      EXPECT_EQ(qmv.problem, "") << image.name;
-      EXPECT_EQ(describe_difference(image.raster, qmv.raster), "") << image.name << " " << long_operations;
-      EXPECT_EQ(c.image.lines, image.raster.rows.size());
-      EXPECT_EQ(c.image.width, image.raster.width);
+      EXPECT_EQ(check_round_trip(c, image.raster), "") << image.name << " " << long_operations;
     }
   }
 }
@@ -87,7 +82,7 @@ TEST(CameraStream, MoreThan65535LinesAreTooLarge) {
   Conversion c = convert_bytes(convert_camera_image_file, file);
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.image.lines, 65535);
-  EXPECT_EQ(parse_qmv(c.output).problem, "");
+  EXPECT_EQ(read_qmv(c.output).problem, "");
 }
 
 TEST(CameraConversion, Statistics) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "capture.h"
-#include "raster.h"
+#include "reader_test.h"
 #include "readers/common/toolkit.h"
 #include "shell/output.h"
 #include "test_support.h"
@@ -10,7 +10,7 @@
 using namespace readers::common;
 using reader_test::Bytes;
 using reader_test::CapturedOutput;
-using reader_test::parse_qmv;
+using reader_test::read_qmv;
 using testing_support::TempDir;
 
 namespace {
@@ -144,11 +144,11 @@ TEST_F(SinkFixture, ExactCountPadsMissingLinesAndDropsExtraOnes) {
         ASSERT_EQ(sink.write_runs(runs), shell::ERR_NONE);
       }
       ASSERT_EQ(sink.finish(), shell::ERR_NONE);
-      auto file = parse_qmv(testing_support::read_file(path));
+      auto file = read_qmv(testing_support::read_file(path));
       EXPECT_EQ(file.problem, "") << backend << " " << written;
-      ASSERT_EQ(file.raster.rows.size(), 3u);
+      ASSERT_EQ(file.raster.lines, 3);
       for (unsigned i = 0; i < 3; ++i)
-        EXPECT_EQ(file.raster.rows[i][i], i < written) << "line " << i;
+        EXPECT_EQ(file.raster.at(static_cast<int>(i), static_cast<int>(i)) != 0, i < written) << "line " << i;
     }
   }
 }
@@ -202,7 +202,7 @@ TEST_F(SinkFixture, RunsBeyondTheSinkWidthAreClipped) {
   runs.add(12, 15);
   ASSERT_EQ(sink.write_runs(runs), shell::ERR_NONE);
   ASSERT_EQ(sink.finish(), shell::ERR_NONE);
-  auto file = parse_qmv(testing_support::read_file(path));
+  auto file = read_qmv(testing_support::read_file(path));
   EXPECT_EQ(file.problem, "");
   EXPECT_EQ(testing_support::to_hex(testing_support::read_file(path)), "00 01 00 06 00 02 00 00 00 02 00 04 00 05");
 }

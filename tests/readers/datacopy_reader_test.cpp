@@ -129,10 +129,7 @@ TEST(DatacopyRoundTrip, EveryImageInEveryFormAndVersion) {
       if (!form.options.long_form && image.raster.width % 8 != 0) continue;
       if ((8 * form.options.left_byte + image.raster.width - 1) / 8 > 432) continue;  // beyond the scanner bed
       Conversion c = convert_bytes(convert_datacopy_file, encode_datacopy(image.raster, form.options));
-      ASSERT_EQ(c.status, 0) << image.name << " " << form.name;
-      QmvFile qmv = parse_qmv(c.output);
-      EXPECT_EQ(qmv.problem, "") << image.name << " " << form.name;
-      EXPECT_EQ(describe_difference(image.raster, qmv.raster), "") << image.name << " " << form.name;
+      EXPECT_EQ(check_round_trip(c, image.raster), "") << image.name << " " << form.name;
       EXPECT_EQ(c.image.x_position, form.options.left_byte);
       EXPECT_EQ(c.image.y_position, form.options.top_line);
     }
@@ -245,9 +242,10 @@ TEST(DatacopyConversion, ColumnsBeyondTheStoredBytesAreWhite) {
   file.insert(file.end(), {0x00, 0x00});  // 16 black pixels
   Conversion c = convert_bytes(convert_datacopy_file, file);
   ASSERT_EQ(c.status, 0);
-  QmvFile qmv = parse_qmv(c.output);
+  QmvRead qmv = read_qmv(c.output);
   EXPECT_EQ(qmv.problem, "");
-  EXPECT_EQ(row_pairs(qmv.raster.rows.at(0)), (std::vector<std::pair<unsigned, unsigned>>{{10, 26}}));
+  ASSERT_GE(qmv.raster.lines, 1);
+  EXPECT_EQ(row_pairs(qmv.raster.row(0)), (std::vector<std::pair<unsigned, unsigned>>{{10, 26}}));
 }
 
 TEST(DatacopyConversion, TheLineBitmapStartsWhiteForEveryFileAndCarriesOverLines) {

@@ -26,14 +26,14 @@ Bytes with_records(std::uint16_t lines, std::uint16_t width, std::initializer_li
 std::vector<std::pair<unsigned, unsigned>> one_line(const Bytes& file, std::uint16_t width) {
   Conversion c = convert_bytes(convert_eyestar_file, file);
   EXPECT_EQ(c.status, 0);
-  QmvFile qmv = parse_qmv(c.output);
+  QmvRead qmv = read_qmv(c.output);
   EXPECT_EQ(qmv.problem, "");
   EXPECT_EQ(qmv.raster.width, width);
-  if (qmv.raster.rows.size() != 1) {
-    ADD_FAILURE() << qmv.raster.rows.size() << " lines";
+  if (qmv.raster.lines != 1) {
+    ADD_FAILURE() << qmv.raster.lines << " lines";
     return {};
   }
-  return row_pairs(qmv.raster.rows[0]);
+  return row_pairs(qmv.raster.row(0));
 }
 
 // The codes of runs given one code at a time (a make-up run stands for its make-up code only),
@@ -94,12 +94,7 @@ TEST(EyestarRoundTrip, EveryImageInEveryLineForm) {
   for (const NamedRaster& image : round_trip_images()) {
     for (const Form& form : forms) {
       Conversion c = convert_bytes(convert_eyestar_file, encode_eyestar(image.raster, form.options));
-      ASSERT_EQ(c.status, 0) << image.name << " " << form.name;
-      QmvFile qmv = parse_qmv(c.output);
-      EXPECT_EQ(qmv.problem, "") << image.name << " " << form.name;
-      EXPECT_EQ(describe_difference(image.raster, qmv.raster), "") << image.name << " " << form.name;
-      EXPECT_EQ(c.image.lines, image.raster.rows.size());
-      EXPECT_EQ(c.image.width, image.raster.width);
+      EXPECT_EQ(check_round_trip(c, image.raster), "") << image.name << " " << form.name;
       EXPECT_EQ(c.image.density, 300.0);
     }
   }

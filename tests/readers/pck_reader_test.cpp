@@ -28,12 +28,7 @@ TEST(PckRoundTrip, EveryImageInEveryEntryForm) {
   for (const NamedRaster& image : round_trip_images()) {
     for (const PckOptions& form : forms) {
       Conversion c = convert_bytes(convert_pck_file, encode_pck(image.raster, form));
-      ASSERT_EQ(c.status, 0) << image.name;
-      QmvFile qmv = parse_qmv(c.output);
-      EXPECT_EQ(qmv.problem, "") << image.name;
-      EXPECT_EQ(describe_difference(image.raster, qmv.raster), "") << image.name;
-      EXPECT_EQ(c.image.lines, image.raster.rows.size());
-      EXPECT_EQ(c.image.width, image.raster.width);
+      EXPECT_EQ(check_round_trip(c, image.raster), "") << image.name;
     }
   }
 }
@@ -68,7 +63,7 @@ TEST(PckRecords, EntriesToRuns) {
     Conversion result = convert_bytes(convert_pck_file, c.file);
     EXPECT_EQ(result.status, 0) << c.what;
     EXPECT_EQ(to_hex(result.output), c.qmv) << c.what;
-    EXPECT_EQ(parse_qmv(result.output).problem, "") << c.what;
+    EXPECT_EQ(read_qmv(result.output).problem, "") << c.what;
   }
 }
 
@@ -78,10 +73,11 @@ TEST(PckRecords, RecordsOfAnyLength) {
   data.push_back(0);
   Conversion c = convert_bytes(convert_pck_file, records({data}));
   ASSERT_EQ(c.status, 0);
-  QmvFile qmv = parse_qmv(c.output);
+  QmvRead qmv = read_qmv(c.output);
   EXPECT_EQ(qmv.problem, "");
   EXPECT_EQ(qmv.raster.width, 7000);
-  EXPECT_EQ(row_pairs(qmv.raster.rows.at(0)).size(), 3499u);
+  ASSERT_GE(qmv.raster.lines, 1);
+  EXPECT_EQ(row_pairs(qmv.raster.row(0)).size(), 3499u);
 }
 
 TEST(PckConversion, WidthFromTheFirstLineWithATotal) {
@@ -114,7 +110,7 @@ TEST(PckConversion, SizesQmvCannotHold) {
   many.resize(many.size() - one.size());
   Conversion c = convert_bytes(convert_pck_file, many);
   EXPECT_EQ(c.status, 0);
-  EXPECT_EQ(parse_qmv(c.output).problem, "");
+  EXPECT_EQ(read_qmv(c.output).problem, "");
 }
 
 TEST(PckConversion, CorruptInputs) {
@@ -148,7 +144,7 @@ TEST(PckConversion, AReadErrorAtARecordStartIsAReadFailure) {
 
 TEST(PckConversion, CorruptFileHarness) {
   Raster raster{300, {}};
-  for (int r = 0; r < 5; ++r) raster.rows.push_back(make_row(300, [r](unsigned x) { return (x / (r + 3)) % 4 == 1; }));
+  for (int r = 0; r < 5; ++r) raster.add_row(make_row(300, [r](unsigned x) { return (x / (r + 3)) % 4 == 1; }));
   PckOptions escaped;
   escaped.escape_every_entry = true;
   for (const Bytes& fixture : {encode_pck(raster), encode_pck(raster, escaped)}) {

@@ -5,7 +5,7 @@
 
 #include "converter_programs.h"
 #include "encoders.h"
-#include "raster.h"
+#include "reader_test.h"
 #include "shell/status.h"
 
 using namespace reader_test;
@@ -47,8 +47,8 @@ std::vector<ConverterProgram> program_cases(const Raster& raster) {
 Raster drawing() {
   Raster raster{200, {}};
   for (unsigned y = 0; y < 30; ++y)
-    raster.rows.push_back(make_row(200, [y](unsigned x) { return x == 0 || x == 199 || (x + y) % 9 < 2 || y == 7; }));
-  raster.rows[12] = Row(200, false);
+    raster.add_row(make_row(200, [y](unsigned x) { return x == 0 || x == 199 || (x + y) % 9 < 2 || y == 7; }));
+  raster.set_row(12, Row(200, false));
   return raster;
 }
 
@@ -58,9 +58,9 @@ TEST(ReaderPrograms, EachConvertsAFileFoundThroughItsExtensions) {
     SCOPED_TRACE(c.program);
     const ProgramCopy prog = testing_support::converted_found_file(c);
     ASSERT_TRUE(file_exists(prog.file("scan.qmv")));
-    QmvFile qmv = parse_qmv(read_file(prog.file("scan.qmv")));
+    QmvRead qmv = read_qmv(read_file(prog.file("scan.qmv")));
     EXPECT_EQ(qmv.problem, "");
-    EXPECT_EQ(describe_difference(raster, qmv.raster), "");
+    EXPECT_EQ(first_difference(raster, qmv.raster), "");
     EXPECT_TRUE(file_exists(prog.file("scan.qmd")));
   }
 }

@@ -5,8 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "readers/support/encoders.h"  // the tests' Eyestar encoder
-#include "readers2/encoders.h"          // the tests' GTX encoder
+#include "readers/support/encoders.h"  // the tests' Eyestar and GTX encoders
 #include "tools/tiffwrite/bitmap.h"
 
 namespace {
@@ -29,20 +28,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "benchfiles: cannot read %s (or too large for the formats)\n", argv[1]);
     return 1;
   }
-  reader_test::Raster eyestar;
-  eyestar.width = static_cast<std::uint16_t>(bitmap.width);
-  readers2_test::Raster gtx(static_cast<int>(bitmap.width), static_cast<int>(bitmap.height));
-  for (std::uint32_t y = 0; y < bitmap.height; ++y) {
-    reader_test::Row row(bitmap.width);
-    for (std::uint32_t x = 0; x < bitmap.width; ++x) {
-      const bool black = bitmap.black(x, y);
-      row[x] = black;
-      gtx.at(static_cast<int>(x), static_cast<int>(y)) = black ? 1 : 0;
-    }
-    eyestar.rows.push_back(std::move(row));
-  }
-  if (!write_file(argv[2], reader_test::encode_eyestar(eyestar)) ||
-      !write_file(argv[3], readers2_test::encode_gtx(gtx))) {
+  reader_test::Raster raster(static_cast<int>(bitmap.width), static_cast<int>(bitmap.height));
+  for (std::uint32_t y = 0; y < bitmap.height; ++y)
+    for (std::uint32_t x = 0; x < bitmap.width; ++x)
+      raster.at(static_cast<int>(x), static_cast<int>(y)) = bitmap.black(x, y) ? 1 : 0;
+  if (!write_file(argv[2], reader_test::encode_eyestar(raster)) ||
+      !write_file(argv[3], reader_test::encode_gtx(raster))) {
     std::fprintf(stderr, "benchfiles: cannot write the outputs\n");
     return 1;
   }

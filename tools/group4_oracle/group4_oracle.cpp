@@ -47,19 +47,6 @@ std::string temp_tiff_path() {
 
 }  // namespace
 
-std::vector<std::pair<int, int>> row_runs(const Bitmap& bitmap, int y) {
-  std::vector<std::pair<int, int>> runs;
-  int x = 0;
-  while (x < bitmap.width) {
-    while (x < bitmap.width && !bitmap.at(x, y)) ++x;
-    if (x == bitmap.width) break;
-    int start = x;
-    while (x < bitmap.width && bitmap.at(x, y)) ++x;
-    runs.emplace_back(start, x);
-  }
-  return runs;
-}
-
 std::vector<std::uint16_t> qmv_line_record(const std::vector<std::pair<int, int>>& runs,
                                            int width) {
   std::vector<std::uint16_t> words;

@@ -6,25 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "raster.h"
+
 namespace group4_oracle {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One byte per pixel, 1 for black (foreground), rows top first.
-struct Bitmap {
-  int width = 0;
-  int lines = 0;
-  std::vector<std::uint8_t> pixels;
-
-  Bitmap() = default;
-  Bitmap(int w, int h) : width(w), lines(h), pixels(static_cast<std::size_t>(w) * h, 0) {}
-  std::uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  bool operator==(const Bitmap&) const = default;
-};
+// One byte per pixel, 1 for black (foreground), rows top first: the tests' raster.
+using Bitmap = testing_support::Raster;
 
 // The black runs of one row as (x0, x1): columns x0 .. x1 - 1, left to right.
-std::vector<std::pair<int, int>> row_runs(const Bitmap& bitmap, int y);
+inline std::vector<std::pair<int, int>> row_runs(const Bitmap& bitmap, int y) { return bitmap.runs(y); }
 
 // The QMV file of a bitmap: header words, then one line record per row.
 Bytes qmv_file(const Bitmap& bitmap);

@@ -1,5 +1,6 @@
 // Reading a QMV raster back for checks: the line records as runs of columns, each record
-// checked for well-formedness, and a comparison with the black pixels of a bitmap.
+// checked by the tests' QMV checker (tests/support), and a comparison with the black pixels
+// of a bitmap.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,8 @@ struct QmvRaster {
   std::size_t bytes_used = 0;  // header and records; a QMV 2 trailer may follow
 };
 
-// Parses the header and `lines` records. False, with the reason, when the records are cut
-// short or one breaks a rule of well-formed records (empty, touching or unordered runs, a
-// position beyond the width).
+// Parses the header and `lines` records (whatever follows them is not looked at). False, with
+// the checker's fault, when the records are cut short or one is not well-formed.
 bool parse_qmv(const std::vector<std::uint8_t>& bytes, QmvRaster& raster, std::string* error = nullptr);
 
 // Empty when the raster holds exactly the black pixels of `bitmap`; else where they differ.

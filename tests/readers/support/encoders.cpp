@@ -71,17 +71,17 @@ Bytes eyestar_bitmap_record(const Bytes& data) {
 }
 
 Bytes encode_eyestar(const Raster& raster, const EyestarOptions& options) {
-  Bytes file = eyestar_header(static_cast<std::uint16_t>(raster.rows.size()), raster.width);
-  for (std::size_t r = 0; r < raster.rows.size(); ++r) {
+  Bytes file = eyestar_header(static_cast<std::uint16_t>(raster.lines), static_cast<std::uint16_t>(raster.width));
+  for (int r = 0; r < raster.lines; ++r) {
     const bool coded = options.lines == EyestarLines::coded || (options.lines == EyestarLines::mixed && r % 2 == 0);
     Bytes record;
     if (coded) {
       BitString bits;
-      append_row_codes(bits, raster.rows[r]);
+      append_row_codes(bits, raster.row(r));
       if (options.end_with_eol) bits.append(T4_EOL);
       record = eyestar_coded_record(bits.bits());
     } else {
-      record = eyestar_bitmap_record(pack_row(raster.rows[r], (raster.width + 7u) / 8u, true));
+      record = eyestar_bitmap_record(pack_row(raster.row(r), (raster.width + 7u) / 8u, true));
     }
     record[0] = static_cast<std::uint8_t>(record[0] | (options.other_flag_bits & ~0x20u));
     append(file, record);
@@ -129,8 +129,8 @@ Bytes datacopy_chunk(const std::string& bits) {
 }
 
 Bytes encode_datacopy(const Raster& raster, const DatacopyOptions& options) {
-  const std::int16_t lines = static_cast<std::int16_t>(raster.rows.size());
-  const std::int16_t bpl = datacopy_bytes_per_line(raster.width);
+  const std::int16_t lines = static_cast<std::int16_t>(raster.lines);
+  const std::int16_t bpl = datacopy_bytes_per_line(static_cast<std::uint16_t>(raster.width));
   Bytes file;
   if (!options.long_form) {
     file = datacopy_short_header(options.top_line, options.left_byte, lines, bpl);
@@ -153,7 +153,8 @@ Bytes encode_datacopy(const Raster& raster, const DatacopyOptions& options) {
     file = datacopy_long_header(options.top_line, options.left_byte, lines, bpl, options.coded ? 1 : 0, w12, w14,
                                 options.version, w18, w20, options.name);
   }
-  for (const Row& row : raster.rows) {
+  for (int y = 0; y < raster.lines; ++y) {
+    const Row row = raster.row(y);
     // Stored lines hold white as 1 bits; pixels beyond the width are the pad bits.
     if (!options.coded || !options.long_form) {
       append(file, pack_row(row, static_cast<std::size_t>(bpl), false, options.pad_bits));
@@ -192,10 +193,11 @@ Bytes camera_header(std::uint16_t width, std::uint16_t lines, std::uint8_t compr
 
 Bytes encode_camera(const Raster& raster, const CameraOptions& options) {
   const std::uint16_t lines =
-      options.header_lines == 0xFFFF ? static_cast<std::uint16_t>(raster.rows.size()) : options.header_lines;
-  Bytes file = camera_header(raster.width, lines, options.compression);
+      options.header_lines == 0xFFFF ? static_cast<std::uint16_t>(raster.lines) : options.header_lines;
+  Bytes file = camera_header(static_cast<std::uint16_t>(raster.width), lines, options.compression);
   const std::size_t bytes = (raster.width + 7u) / 8u;
-  for (const Row& row : raster.rows) {
+  for (int y = 0; y < raster.lines; ++y) {
+    const Row row = raster.row(y);
     const Bytes packed = pack_row(row, bytes, true);
     std::size_t i = 0;
     while (i < packed.size()) {
@@ -259,7 +261,8 @@ Bytes pck_entries(std::initializer_list<unsigned> entries, std::uint8_t final_by
 
 Bytes encode_pck(const Raster& raster, const PckOptions& options) {
   Bytes file;
-  for (const Row& row : raster.rows) {
+  for (int y = 0; y < raster.lines; ++y) {
+    const Row row = raster.row(y);
     // Run lengths: background, foreground, background, ... from the left edge.
     std::vector<unsigned> lengths;
     bool foreground = false;

@@ -1,5 +1,6 @@
 // The T.4 one-dimensional code words, held by the tests independently of the product's own
-// tables, and a writer of Modified Huffman bit strings for the test encoders.
+// tables, a writer of Modified Huffman bit strings, and the one Modified Huffman test encoder
+// of a raster (for the Eyestar, Datacopy and GTX test files).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace reader_test {
+#include "raster.h"
+
+namespace testing_support {
 
 enum class Colour { white, black };
 
@@ -25,6 +28,8 @@ class BitString {
   // then one make-up code when 64 or more remain, then the terminating code.
   void append_run(Colour colour, std::uint32_t run);
   void append_zeros(std::size_t count);
+  // 0 bits up to the next byte boundary.
+  void align() { append_zeros((8 - bits_.size() % 8) % 8); }
   std::size_t bit_count() const { return bits_.size(); }
   const std::string& bits() const { return bits_; }
   // The bits packed most significant first; the last byte padded with 0 bits.
@@ -38,4 +43,8 @@ class BitString {
 // 0 when the row starts black), colours alternating, the last run reaching the right edge.
 void append_row_codes(BitString& out, const std::vector<bool>& row);
 
-}  // namespace reader_test
+// The Modified Huffman codes of the raster's lines, most significant bit first, each line
+// padded to a byte boundary when `byte_aligned`.
+std::vector<std::uint8_t> encode_mh(const Raster& raster, bool byte_aligned);
+
+}  // namespace testing_support

@@ -9,7 +9,7 @@
 #include "readers/gtx/gtx_reader.h"
 #include "test_support.h"
 
-using namespace readers2_test;
+using namespace reader_test;
 using readers::gtx::convert_gtx_file;
 
 namespace {

@@ -8,7 +8,7 @@
 #include "readers/vidar/vidar_reader.h"
 #include "test_support.h"
 
-using namespace readers2_test;
+using namespace reader_test;
 using readers::vidar::convert_vidar_file;
 using testing_support::to_hex;
 

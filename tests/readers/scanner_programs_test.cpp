@@ -5,10 +5,10 @@
 
 #include "converter_programs.h"
 #include "encoders.h"
-#include "raster.h"
+#include "reader_test.h"
 #include "shell/status.h"
 
-using namespace readers2_test;
+using namespace reader_test;
 using testing_support::ConverterProgram;
 using testing_support::file_exists;
 using testing_support::ProgramCopy;

@@ -1,12 +1,12 @@
+// The encoders of Vidar, ScanGraphics, Anatech, Optigraphics and GTX files.
 #include "encoders.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
 
-#include "ccitt/t4_tables.h"
 
-namespace readers2_test {
+namespace reader_test {
 namespace {
 
 void put16(Bytes& b, std::size_t at, std::uint16_t v, bool big_endian) {
@@ -234,58 +234,6 @@ Bytes encode_optigraphics(const Raster& raster, const OptigraphicsOptions& o) {
 
 // ---- GTX ----
 
-namespace {
-
-struct BitWriter {
-  Bytes bytes;
-  int used = 8;  // bits used in the last byte
-  void bit(bool b) {
-    if (used == 8) {
-      bytes.push_back(0);
-      used = 0;
-    }
-    if (b) bytes.back() = static_cast<std::uint8_t>(bytes.back() | (0x80 >> used));
-    ++used;
-  }
-  void code(std::string_view bits) {
-    for (char c : bits) bit(c == '1');
-  }
-  void align() { used = 8; }
-};
-
-void put_run(BitWriter& w, ccitt::CodeColour colour, int span) {
-  auto code = [&](int value) { w.code(ccitt::find_mh_code(colour, value)->bits); };
-  while (span >= 2624) {
-    code(2560);
-    span -= 2560;
-  }
-  if (span >= 64) {
-    code(span / 64 * 64);
-    span %= 64;
-  }
-  code(span);
-}
-
-}  // namespace
-
-Bytes encode_mh(const Raster& raster, bool byte_aligned) {
-  BitWriter w;
-  for (int y = 0; y < raster.lines; ++y) {
-    int x = 0;
-    ccitt::CodeColour colour = ccitt::CodeColour::white;
-    do {
-      int end = x;
-      std::uint8_t value = colour == ccitt::CodeColour::black ? 1 : 0;
-      while (end < raster.width && raster.at(end, y) == value) ++end;
-      put_run(w, colour, end - x);
-      x = end;
-      colour = ccitt::other_colour(colour);
-    } while (x < raster.width);
-    if (byte_aligned) w.align();
-  }
-  return w.bytes;
-}
-
 Bytes encode_gtx(const Raster& raster, const GtxOptions& o) {
   Bytes data = encode_mh(raster, o.byte_aligned);
   if (o.reverse_bits)
@@ -313,4 +261,4 @@ Bytes encode_gtx(const Raster& raster, const GtxOptions& o) {
   return file;
 }
 
-}  // namespace readers2_test
+}  // namespace reader_test

@@ -7,10 +7,10 @@
 
 #include "encoders.h"
 #include "program_copy.h"
-#include "raster.h"
+#include "reader_test.h"
 #include "stored_config.h"
 
-using namespace readers2_test;
+using namespace reader_test;
 using testing_support::file_exists;
 using testing_support::ProgramCopy;
 using testing_support::RunResult;

@@ -7,7 +7,7 @@
 #include "readers/anatech/anatech_reader.h"
 #include "test_support.h"
 
-using namespace readers2_test;
+using namespace reader_test;
 using readers::anatech::convert_anatech_file;
 
 namespace {

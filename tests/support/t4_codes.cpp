@@ -3,7 +3,7 @@
 #include <array>
 #include <stdexcept>
 
-namespace reader_test {
+namespace testing_support {
 namespace {
 
 constexpr std::array<std::string_view, 64> WHITE_TERMINATING = {
@@ -100,4 +100,13 @@ void append_row_codes(BitString& out, const std::vector<bool>& row) {
   }
 }
 
-}  // namespace reader_test
+std::vector<std::uint8_t> encode_mh(const Raster& raster, bool byte_aligned) {
+  BitString bits;
+  for (int y = 0; y < raster.lines; ++y) {
+    append_row_codes(bits, raster.row(y));
+    if (byte_aligned) bits.align();
+  }
+  return bits.bytes();
+}
+
+}  // namespace testing_support

@@ -8,7 +8,7 @@
 #include "readers/scangraphics/scangraphics_reader.h"
 #include "test_support.h"
 
-using namespace readers2_test;
+using namespace reader_test;
 using readers::scangraphics::convert_scangraphics_file;
 using testing_support::with_byte;
 

@@ -8,7 +8,7 @@
 #include "readers/optigraphics/optigraphics_reader.h"
 #include "test_support.h"
 
-using namespace readers2_test;
+using namespace reader_test;
 using readers::optigraphics::convert_optigraphics_file;
 using testing_support::with_byte;
 
