@@ -1,4 +1,4 @@
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,13 +15,13 @@
 #include "platform/file.h"
 #include "shell/catalog.h"
 #include "shell/handlers.h"
-#include "shell/menu.h"
+#include "driver/menu.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output.h"
 #include "shell/paths.h"
 #include "shell/report.h"
-#include "shell/side_file_step.h"
+#include "driver/side_file_step.h"
 #include "shell/trailer.h"
 
 namespace shell {

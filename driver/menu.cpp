@@ -1,4 +1,4 @@
-#include "shell/menu.h"
+#include "driver/menu.h"
 
 #include <cmath>
 #include <cstring>

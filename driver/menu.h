@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/driver.h"
+#include "driver/driver.h"
 #include "shell/trailer.h"
 
 namespace shell {

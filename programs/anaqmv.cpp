@@ -1,6 +1,6 @@
 // anaqmv: converts Anatech raster files to QMV, with the earlier edition of the driver.
 #include "readers/anatech/anatech_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

@@ -1,6 +1,6 @@
 // camqmv: converts CAD/camera IMG files to QMV, with the earlier edition of the driver.
 #include "readers/camimg/camera_image.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

@@ -1,6 +1,6 @@
 // dcqmv: converts Datacopy Group 3 IMG files to QMV, with the earlier edition of the driver.
 #include "readers/datacopy/datacopy.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

@@ -1,6 +1,6 @@
 // eyeqmv: converts Microtek Eyestar files to QMV, with the earlier edition of the driver.
 #include "readers/eyestar/eyestar.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

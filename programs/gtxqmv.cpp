@@ -1,6 +1,6 @@
 // gtxqmv: converts GTX raster files (Modified Huffman data) to QMV, with the standard driver.
 #include "readers/gtx/gtx_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

@@ -1,6 +1,6 @@
 // optqmv: converts Optigraphics run-length files to QMV, with the earlier edition of the driver.
 #include "readers/optigraphics/optigraphics_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

@@ -1,6 +1,6 @@
 // pckqmv: converts Intergraph/IVS PCK files to QMV, with the earlier edition of the driver.
 #include "readers/pck/pck.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

@@ -2,7 +2,7 @@
 // edition of the driver.
 #include "g4export/export_state.h"
 #include "g4export/group4_converter.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

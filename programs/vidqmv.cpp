@@ -1,6 +1,6 @@
 // vidqmv: converts Vidar RLE files to QMV, with the standard driver.
 #include "readers/vidar/vidar_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{

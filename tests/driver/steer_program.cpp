@@ -20,7 +20,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "shell/driver.h"
+#include "driver/driver.h"
 #include "shell/messages.h"
 #include "shell/output.h"
 
