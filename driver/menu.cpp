@@ -217,30 +217,29 @@ void group4_menu(const std::string& program_path, ConfigRecord& c) {
 
 }  // namespace
 
-void run_configuration_menu(const std::string& program_path, ConfigRecord& config, DriverEdition edition) {
+void run_configuration_menu(const std::string& program_path, ConfigRecord& config, MenuKind menu) {
   platform::clear_screen();
   MessageFileOutcome outcome = load_message_file();
   if (outcome == MessageFileOutcome::failed) return;
   if (outcome == MessageFileOutcome::loaded) prepare_handler_texts();
   print_message(Stream::err, 100);
   print_message(Stream::err, 101);
-  switch (edition) {
-    case DriverEdition::standard:
-    case DriverEdition::earlier: standard_menu(program_path, config); break;
-    case DriverEdition::upgrade: upgrade_menu(program_path, config); break;
-    case DriverEdition::group4: group4_menu(program_path, config); break;
+  switch (menu) {
+    case MenuKind::standard: standard_menu(program_path, config); break;
+    case MenuKind::upgrade: upgrade_menu(program_path, config); break;
+    case MenuKind::group4: group4_menu(program_path, config); break;
   }
 }
 
-MenuRunner menu_runner(DriverEdition edition) {
-  switch (edition) {
-    case DriverEdition::upgrade:
-      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::upgrade); };
-    case DriverEdition::group4:
-      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::group4); };
-    default:
-      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::standard); };
+MenuRunner menu_runner(MenuKind menu) {
+  switch (menu) {
+    case MenuKind::upgrade:
+      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::upgrade); };
+    case MenuKind::group4:
+      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::group4); };
+    case MenuKind::standard: break;
   }
+  return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::standard); };
 }
 
 }  // namespace shell

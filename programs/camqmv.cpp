@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 29 1991",
       ".img.   ",
       readers::camimg::convert_camera_image_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 22 1991",
       ".img.dat.  ",
       readers::datacopy::convert_datacopy_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

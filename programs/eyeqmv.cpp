@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 23 1991",
       ".img.   ",
       readers::eyestar::convert_eyestar_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "Jun 05 1991",
       ".g3 .   ",
       readers::gtx::convert_gtx_file,
-      shell::DriverEdition::standard,
+      shell::STANDARD_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

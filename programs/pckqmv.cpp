@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 30 1991",
       ".pck.   ",
       readers::pck::convert_pck_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

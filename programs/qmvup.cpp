@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
       "May 31 1991",
       ".qmv.   ",
       qmv::convert_qmv1_to_qmv2_file,
-      shell::DriverEdition::upgrade,
+      shell::UPGRADE_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

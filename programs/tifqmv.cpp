@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
       "Jun 04 1991",
       ".tif.  ",
       readers::tiff::convert_tiff_file,
-      shell::DriverEdition::standard,
+      shell::STANDARD_EDITION,
   };
   shell::converter_main(argc, argv, identity);
 }

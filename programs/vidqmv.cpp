@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "Jun 04 1991",
       ".vid.rle.   ",
       readers::vidar::convert_vidar_file,
-      shell::DriverEdition::standard,
+      shell::STANDARD_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);
