@@ -151,8 +151,7 @@ std::array<std::uint8_t, STRIP_DIRECTORY_BYTES> encode_strip_directory(
   return bytes;
 }
 
-shell::Status finish_morvane_group4_file(const std::string& input_path) {
-  Group4ExportState& state = group4_export_state();
+shell::Status finish_morvane_group4_file(Group4ExportState& state, const std::string& input_path) {
   shell::Status status = shell::ERR_NONE;
   if (state.export_format != GROUP4_FORMAT_CALS && state.output_handle.is_open()) {
     status = append_records(state, input_path);
