@@ -61,7 +61,7 @@ void drop_output(Group4ExportState& state) {
 }
 
 // The conversion's status for a failure of open_group4_output: each as what it is.
-shell::Status open_failure_status(int failure) {
+[[nodiscard]] shell::Status open_failure_status(int failure) {
   switch (failure) {
     case OUTPUT_HEAD_NOT_WRITTEN: return shell::ERR_WRITE_FAILED;
     case shell::ERR_UNSUPPORTED_CODING: return shell::ERR_UNSUPPORTED_CODING;
@@ -75,7 +75,8 @@ int open_group4_output(Group4ExportState& state, const std::string& output_path,
                        std::uint16_t width, const std::string& input_path, const qmv::ImageRecord& settings) {
   state.output_trailer = qmv::QmvTrailer();
   state.export_record = settings;
-  qmv::read_image_record(input_path, state.export_record);
+  // Always ERR_NONE: a record neither the trailer nor a .QMD gives keeps the settings.
+  (void)qmv::read_image_record(input_path, state.export_record);
   state.export_record.lines = lines;
   state.export_record.width = width;
   state.export_record.name.fill('\0');

@@ -17,12 +17,12 @@ inline constexpr std::uint16_t MAX_GROUP4_WIDTH = 32767;
 // The Converter of qmvg4. Refuses an existing output (messages 80-82, ERR_OUTPUT_EXISTS) and
 // an empty image (message 78, ERR_ALREADY_REPORTED); codes the image strip by strip; finishes
 // the output; on success deletes the ".moo" file its CALS header came from.
-shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
+[[nodiscard]] shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
                                          qmv::ImageRecord& settings, std::uint16_t flags);
 
 // The same conversion through a state made for it (a Group4ExportState just constructed),
 // which shows afterwards what the conversion left.
-shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& output_path,
+[[nodiscard]] shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& output_path,
                                     qmv::ImageRecord& settings, std::uint16_t flags,
                                     Group4ExportState& state);
 

@@ -61,7 +61,7 @@ RubScan scan_rub_text(std::string_view text, bool whole) {
 
 // The rub records of the .rub file `path` in stored form, or a failure status. A path that
 // is not a regular file gives no records.
-shell::Status read_rub_records(const std::string& path, std::vector<std::uint8_t>& records) {
+[[nodiscard]] shell::Status read_rub_records(const std::string& path, std::vector<std::uint8_t>& records) {
   records.clear();
   if (!platform::is_regular_file(path)) return shell::ERR_NONE;
   platform::File file = platform::File::open_read(path);

@@ -28,7 +28,7 @@ class StripLines {
     runs_.clear();
   }
   void add_run(std::uint64_t x0, std::uint64_t x1) { runs_.add(x0, x1); }
-  shell::Status end_line() { return sink_.write_runs(runs_); }
+  [[nodiscard]] shell::Status end_line() { return sink_.write_runs(runs_); }
 
  private:
   LineSink& sink_;

@@ -80,7 +80,7 @@ strips::MhImage mh_image_of(const TiffImageInfo& info) {
 // The output of uncompressed and PackBits lines (finished records through a buffered file), the
 // header words, the strip count under -V, then the strips.
 template <typename StripConverter>
-shell::Status convert_strips(platform::File& input, const std::string& output_path, const TiffImageInfo& info,
+[[nodiscard]] shell::Status convert_strips(platform::File& input, const std::string& output_path, const TiffImageInfo& info,
                              bool verbose, StripConverter convert) {
   LineSink sink;
   if (shell::Status s = sink.open_buffered(output_path, readers::common::OpenReport::silent); s != shell::ERR_NONE)
