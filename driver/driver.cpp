@@ -16,6 +16,7 @@
 #include "shell/catalog.h"
 #include "shell/handlers.h"
 #include "driver/menu.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output.h"
@@ -68,7 +69,7 @@ void apply_integer(std::string_view value, std::int16_t& field, long long low, l
 void apply_rotation(std::string_view value, std::int16_t& rotation) {
   long long r = read_integer(value);
   if (!fits_int16(r) || r != 90 * (r / 90)) {
-    print_message(Stream::err, 95, {printable(r), rotation * 90});
+    print_message(Stream::err, MSG_BAD_ROTATION, {printable(r), rotation * 90});
     return;
   }
   if (r < 0) r += 360 * ((-r + 359) / 360);
@@ -87,20 +88,20 @@ void apply_switch(std::string_view arg, ConfigRecord& config, qmv::ImageRecord& 
   std::string_view value = switch_value(arg);
   switch (letter) {
     case 'C': case 'c': break;  // the menu has already run
-    case 'D': case 'd': apply_real(value, image.density, is_usable_density, 2); break;
-    case 'S': case 's': apply_real(value, image.scale, is_positive_real, 32); break;
-    case 'K': case 'k': apply_integer(value, image.skip_factor, -15, 80, 92); break;
-    case 'P': case 'p': apply_integer(value, image.speckle_limit, 0, 80, 93); break;
-    case 'L': case 'l': apply_integer(value, image.color, 1, 32767, 94); break;
+    case 'D': case 'd': apply_real(value, image.density, is_usable_density, MSG_BAD_DENSITY); break;
+    case 'S': case 's': apply_real(value, image.scale, is_positive_real, MSG_BAD_SCALE); break;
+    case 'K': case 'k': apply_integer(value, image.skip_factor, -15, 80, MSG_BAD_SKIP_FACTOR); break;
+    case 'P': case 'p': apply_integer(value, image.speckle_limit, 0, 80, MSG_BAD_SPECKLE_LIMIT); break;
+    case 'L': case 'l': apply_integer(value, image.color, 1, 32767, MSG_BAD_COLOR); break;
     case 'R': case 'r': apply_rotation(value, image.rotation); break;
-    case 'X': case 'x': apply_real(value, image.x_position, is_finite_real, 96); break;
-    case 'Y': case 'y': apply_real(value, image.y_position, is_finite_real, 97); break;
+    case 'X': case 'x': apply_real(value, image.x_position, is_finite_real, MSG_BAD_X_POSITION); break;
+    case 'Y': case 'y': apply_real(value, image.y_position, is_finite_real, MSG_BAD_Y_POSITION); break;
     case 'O': case 'o': run.target_directory = output_directory_of(value); break;
     case 'E': case 'e': config.erase_input = config.erase_input == 0 ? 1 : 0; break;
     case 'I': case 'i': config.switch_i = 1; break;
     case 'M': case 'm': config.switch_m = 1; break;
     case 'V': case 'v': run.flags |= CONVERT_VERBOSE; break;
-    default: print_message(Stream::err, 57, {letter}); break;
+    default: print_message(Stream::err, MSG_INVALID_SWITCH, {letter}); break;
   }
 }
 
@@ -223,7 +224,7 @@ void Driver::start_up(int argc, char** argv) {
     else run_.input_names.emplace_back(arg);
   }
   while (run_.input_names.empty()) {
-    print_message(Stream::err, 4);
+    print_message(Stream::err, MSG_NAME_PROMPT);
     std::optional<std::string> line = platform::read_stdin_line();
     if (!line) abort_conversion();
     if (!line->empty()) run_.input_names.push_back(*line);
@@ -248,18 +249,18 @@ void Driver::convert_name(std::string name) {
   std::vector<std::string> matches = platform::find_matching_files(name);
   if (matches.empty()) {
     if (has_extension(name)) {
-      print_message(Stream::out, 6, {name});
+      print_message(Stream::out, MSG_FILE_NOT_FOUND, {name});
       return;
     }
     int offset = find_input_extension(name, identity_.input_extensions);
     if (offset < 0) {
-      print_message(Stream::err, 6, {name});
+      print_message(Stream::err, MSG_FILE_NOT_FOUND, {name});
       return;
     }
     set_extension(name, identity_.input_extensions.substr(static_cast<std::size_t>(offset), 4));
     matches = platform::find_matching_files(name);
     if (matches.empty()) {
-      print_message(Stream::out, 6, {name});
+      print_message(Stream::out, MSG_FILE_NOT_FOUND, {name});
       return;
     }
   }
@@ -274,13 +275,13 @@ void Driver::convert_match(const std::string& source_directory, const std::strin
 
   std::optional<std::string> side = side_file_name(edition_, config_, output_path);
   if (upper(input_path) == upper(output_path) || (side && is_same_file(input_path, *side))) {
-    print_message(Stream::err, 7, {input_path});
+    print_message(Stream::err, MSG_SAME_NAMES, {input_path});
     return;
   }
-  if (!edition_.in_place) print_message(Stream::out, 8, {input_path, output_path});
+  if (!edition_.in_place) print_message(Stream::out, MSG_CONVERTING, {input_path, output_path});
   saved_.restore(image_);
   if (is_same_file(input_path, output_path) || is_output_of_this_run(output_path)) {
-    print_message(Stream::out, 158, {input_path});
+    print_message(Stream::out, MSG_SAME_FILE, {input_path});
     return;
   }
 
@@ -292,8 +293,8 @@ void Driver::convert_match(const std::string& source_directory, const std::strin
   if (status_ == ERR_NONE && edition_.writes_side_file)
     status_ = write_side_file(config_.output_format, output_path, image_);
 
-  if (status_ == ERR_WRITE_FAILED) print_message(Stream::err, 10, {'\a', output_path});
-  if (status_ == ERR_NO_MEMORY) print_message(Stream::err, 11, {'\a'});
+  if (status_ == ERR_WRITE_FAILED) print_message(Stream::err, MSG_WRITE_ERROR, {'\a', output_path});
+  if (status_ == ERR_NO_MEMORY) print_message(Stream::err, MSG_INSUFFICIENT_MEMORY, {'\a'});
   if (status_ == ERR_NONE) finish_success(input_path, output_path);
   else finish_failure(input_path, output_path);
   clear_current_output();
@@ -317,11 +318,11 @@ void Driver::remember_output(const std::string& output_path) {
 }
 
 void Driver::finish_success(const std::string& input_path, const std::string& output_path) {
-  print_message(Stream::out, 9);
+  print_message(Stream::out, MSG_CONVERSION_COMPLETE);
   bool erased = false;
   if (edition_.erases_input && config_.erase_input) {
     erased = erase_input(input_path, output_path);
-    if (!erased) print_message(Stream::err, 98, {input_path});
+    if (!erased) print_message(Stream::err, MSG_ERASE_FAILED, {input_path});
   }
   std::string qmd = input_path;
   set_extension(qmd, ".qmd");

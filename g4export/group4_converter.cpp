@@ -11,6 +11,7 @@
 #include "qmv/byte_order.h"
 #include "qmv/read_image_record.h"
 #include "qmv/two_slot_reader.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/output.h"
 
@@ -154,9 +155,9 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
                                               : "Morvane format\n");
   }
   if (platform::path_exists(output_path)) {
-    shell::print_message(shell::Stream::out, 80, {output_path});
-    shell::print_message(shell::Stream::out, 81, {input_path, output_path});
-    shell::print_message(shell::Stream::out, 82, {output_path});
+    shell::print_message(shell::Stream::out, shell::MSG_OUTPUT_EXISTS, {output_path});
+    shell::print_message(shell::Stream::out, shell::MSG_CONVERSION_ABORTED, {input_path, output_path});
+    shell::print_message(shell::Stream::out, shell::MSG_REMOVE_TARGET, {output_path});
     return shell::ERR_OUTPUT_EXISTS;
   }
 
@@ -171,7 +172,7 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
   if (lines == qmv::BUF_END_OF_DATA || width == qmv::BUF_END_OF_DATA) return shell::ERR_NO_QMV_HEADER;
   if (width > MAX_GROUP4_WIDTH) return shell::ERR_UNSUPPORTED_CODING;
   if (lines == 0 || width == 0) {
-    shell::print_message(shell::Stream::out, 78);
+    shell::print_message(shell::Stream::out, shell::MSG_NULL_IMAGE);
     return shell::ERR_ALREADY_REPORTED;
   }
   if (!allocate_transition_lists(state, width)) return shell::ERR_NO_MEMORY;
@@ -200,7 +201,7 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
   shell::Status status = finish_morvane_group4_file(state, input_path);
   if (status != shell::ERR_NONE) return status;
   if (!state.used_moo_path.empty()) platform::remove_file(state.used_moo_path);
-  shell::print_message(shell::Stream::err, 56);
+  shell::print_message(shell::Stream::err, shell::MSG_ALL_DONE);
   release_transition_lists(state);
   return shell::ERR_NONE;
 }
