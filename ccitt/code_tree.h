@@ -25,13 +25,13 @@ struct CodeTreeNode {
 };
 
 // Gives an empty node two empty children and makes it internal. 0 or ERR_NO_MEMORY.
-shell::Status code_tree_split(CodeTreeNode& node);
+[[nodiscard]] shell::Status code_tree_split(CodeTreeNode& node);
 
 // Inserts the code `bits` ('0'/'1', first bit first) with its value below `node`.
 // 0; ERR_CODE_CONFLICT when the code runs through or ends on another code;
 // ERR_BAD_CCITT_CODE for a character other than '0' and '1'; ERR_NO_MEMORY.
 // A failed insertion may leave new empty nodes behind; they decode as MH_NO_CODE.
-shell::Status code_tree_insert(std::string_view bits, std::int16_t value, CodeTreeNode& node);
+[[nodiscard]] shell::Status code_tree_insert(std::string_view bits, std::int16_t value, CodeTreeNode& node);
 
 // Decodes the code that starts at bit `bit_index` (7 = most significant) of bytes[0]: its
 // value, MH_NO_CODE when the bits lead to an empty node, or MH_END_OF_DATA when the code
@@ -44,6 +44,6 @@ void code_tree_free(CodeTreeNode& node);
 
 // Builds the tree of a whole table into `root` (emptied first). 0, or the status of the
 // insertion that failed (the tree is then emptied again).
-shell::Status build_code_tree(const MhCodeTable& table, CodeTreeNode& root);
+[[nodiscard]] shell::Status build_code_tree(const MhCodeTable& table, CodeTreeNode& root);
 
 }  // namespace ccitt

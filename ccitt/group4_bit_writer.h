@@ -43,7 +43,7 @@ class Group4BitWriter {
   const Group4CodeTables& tables() const { return *tables_; }
 
   // 0, or the first failure: ERR_NO_MEMORY, ERR_CODE_CONFLICT or ERR_WRITE_FAILED.
-  shell::Status status() const { return status_; }
+  [[nodiscard]] shell::Status status() const { return status_; }
 
   // Empties the buffer: the next code starts on a byte boundary of the output.
   void init_bit_buffer();

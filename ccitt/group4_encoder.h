@@ -79,7 +79,7 @@ struct NoLineStart {
 // (ERR_NO_MEMORY, ERR_CODE_CONFLICT, ERR_WRITE_FAILED), with which coding stops at the end of
 // the line it happened in.
 template <class NextWord, class AtLine = NoLineStart>
-shell::Status encode_group4_strip(NextWord&& next_word, Group4Output& output, std::uint32_t lines,
+[[nodiscard]] shell::Status encode_group4_strip(NextWord&& next_word, Group4Output& output, std::uint32_t lines,
                                   std::uint16_t width, Group4CoderState& state, AtLine at_line = {}) {
   Group4BitWriter writer(output, state.bit_order, group4_tables());
   if (writer.status() != shell::ERR_NONE) return writer.status();

@@ -29,7 +29,7 @@ class MhByteSource {
  public:
   // The strip's next bytes, up to `most`: sets `data` and `size`, and those bytes count as
   // taken; `size` 0 at the end of the strip. A failure status is passed on by the decoder.
-  virtual shell::Status take(std::size_t most, const std::uint8_t*& data, std::size_t& size) = 0;
+  [[nodiscard]] virtual shell::Status take(std::size_t most, const std::uint8_t*& data, std::size_t& size) = 0;
 
  protected:
   ~MhByteSource() = default;
@@ -62,7 +62,7 @@ class MhDecoder {
   // Decodes the next code of `colour` into `value`. ERR_READ_FAILED when the code would need
   // bits beyond the strip, ERR_BAD_CCITT_CODE when the bits form no code, or the source's
   // failure.
-  shell::Status next_code(CodeColour colour, int& value) {
+  [[nodiscard]] shell::Status next_code(CodeColour colour, int& value) {
     if (held_ < 32) {
       if (shell::Status s = refill(); s != shell::ERR_NONE) return s;
     }
@@ -81,7 +81,7 @@ class MhDecoder {
   // Decodes one line, handing its foreground runs to `sink` (add_run only). `overran` tells
   // that the runs passed the line's end.
   template <class Sink>
-  shell::Status decode_line(const MhLineLayout& layout, Sink& sink, bool& overran) {
+  [[nodiscard]] shell::Status decode_line(const MhLineLayout& layout, Sink& sink, bool& overran) {
     CodeColour colour = CodeColour::white;
     std::uint64_t run_start = 0;
     std::uint64_t pos = 0;  // after the codes so far, make-up codes included
@@ -111,7 +111,7 @@ class MhDecoder {
 
  private:
   // Tops the accumulator up to at least 57 bits unless the strip ends first.
-  shell::Status refill();
+  [[nodiscard]] shell::Status refill();
 
   void consume(int n) {
     acc_ <<= n;
@@ -128,7 +128,7 @@ class MhDecoder {
 // Decodes the `lines` lines of the strip that `decoder` starts on, one begin_line and one
 // end_line per line. 0; the decoding's failure, or the sink's.
 template <class Sink>
-shell::Status decode_mh_strip(MhDecoder& decoder, const MhLineLayout& layout, std::uint32_t lines, Sink& sink) {
+[[nodiscard]] shell::Status decode_mh_strip(MhDecoder& decoder, const MhLineLayout& layout, std::uint32_t lines, Sink& sink) {
   decoder.start_strip();
   bool overran = false;  // the rest of the strip comes out empty
   for (std::uint32_t n = 0; n < lines; ++n) {

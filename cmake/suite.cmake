@@ -26,7 +26,7 @@ endfunction()
 function(qmv_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
-    return()  # a suite whose first test file is not written yet
+    message(FATAL_ERROR "qmv_add_gtest(${name}): no test sources")
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)

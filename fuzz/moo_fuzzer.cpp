@@ -10,7 +10,6 @@ namespace {
 
 void prepare() {
   shell::init_catalog(shell::CatalogEdition::group4);
-  g4export::group4_export_state().keep_mirror = false;
   g4export::set_export_format(g4export::GROUP4_FORMAT_CALS);
 }
 

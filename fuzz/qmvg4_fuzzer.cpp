@@ -13,7 +13,6 @@ std::int16_t export_format = g4export::GROUP4_FORMAT_MORVANE;
 
 void prepare() {
   shell::init_catalog(shell::CatalogEdition::group4);
-  g4export::group4_export_state().keep_mirror = false;
   g4export::set_export_format(export_format);
 }
 

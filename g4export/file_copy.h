@@ -13,7 +13,7 @@ inline constexpr std::int64_t COPY_CHUNK_BYTES = 32767;
 // Copies `count` bytes from the current position of `source` to the current position of
 // `destination`. ERR_NONE (also for a count of 0 or less); ERR_READ_FAILED when the source
 // gives fewer bytes (nothing of that chunk is written); ERR_WRITE_FAILED; ERR_NO_MEMORY.
-shell::Status copy_file_bytes(platform::File& destination, platform::File& source,
+[[nodiscard]] shell::Status copy_file_bytes(platform::File& destination, platform::File& source,
                               std::int64_t count);
 
 }  // namespace g4export

@@ -11,6 +11,7 @@
 #include "qmv/byte_order.h"
 #include "qmv/read_image_record.h"
 #include "qmv/two_slot_reader.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/output.h"
 
@@ -61,7 +62,7 @@ void drop_output(Group4ExportState& state) {
 }
 
 // The conversion's status for a failure of open_group4_output: each as what it is.
-shell::Status open_failure_status(int failure) {
+[[nodiscard]] shell::Status open_failure_status(int failure) {
   switch (failure) {
     case OUTPUT_HEAD_NOT_WRITTEN: return shell::ERR_WRITE_FAILED;
     case shell::ERR_UNSUPPORTED_CODING: return shell::ERR_UNSUPPORTED_CODING;
@@ -71,12 +72,12 @@ shell::Status open_failure_status(int failure) {
 
 }  // namespace
 
-int open_group4_output(const std::string& output_path, std::uint16_t lines, std::uint16_t width,
-                       const std::string& input_path, const qmv::ImageRecord& settings) {
-  Group4ExportState& state = group4_export_state();
+int open_group4_output(Group4ExportState& state, const std::string& output_path, std::uint16_t lines,
+                       std::uint16_t width, const std::string& input_path, const qmv::ImageRecord& settings) {
   state.output_trailer = qmv::QmvTrailer();
   state.export_record = settings;
-  qmv::read_image_record(input_path, state.export_record);
+  // Always ERR_NONE: a record neither the trailer nor a .QMD gives keeps the settings.
+  (void)qmv::read_image_record(input_path, state.export_record);
   state.export_record.lines = lines;
   state.export_record.width = width;
   state.export_record.name.fill('\0');
@@ -117,8 +118,7 @@ int open_group4_output(const std::string& output_path, std::uint16_t lines, std:
   return lines_per_strip;
 }
 
-void begin_strip(int strip) {
-  Group4ExportState& state = group4_export_state();
+void begin_strip(Group4ExportState& state, int strip) {
   std::int64_t position = state.output_handle.tell();
   if (position < 0) return;
   if (position % 2 != 0) {
@@ -131,8 +131,7 @@ void begin_strip(int strip) {
   }
 }
 
-void end_strip(int strip) {
-  Group4ExportState& state = group4_export_state();
+void end_strip(Group4ExportState& state, int strip) {
   std::int64_t position = state.output_handle.tell();
   if (position < 0 || strip < 1 || strip > state.strip_count) return;
   const std::size_t i = static_cast<std::size_t>(strip - 1);
@@ -141,8 +140,13 @@ void end_strip(int strip) {
 
 shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
                                          qmv::ImageRecord& settings, std::uint16_t flags) {
-  Group4ExportState& state = group4_export_state();
-  state.used_moo_path.clear();
+  Group4ExportState state;
+  return convert_qmv_to_group4(input_path, output_path, settings, flags, state);
+}
+
+shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& output_path,
+                                    qmv::ImageRecord& settings, std::uint16_t flags,
+                                    Group4ExportState& state) {
   state.keep_mirror = (flags & shell::CONVERT_MIRROR) != 0;  // each file as its own switches say
   if (flags & shell::CONVERT_VERBOSE) {
     shell::print_text(shell::Stream::err, "Output Files are in");
@@ -151,9 +155,9 @@ shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::str
                                               : "Morvane format\n");
   }
   if (platform::path_exists(output_path)) {
-    shell::print_message(shell::Stream::out, 80, {output_path});
-    shell::print_message(shell::Stream::out, 81, {input_path, output_path});
-    shell::print_message(shell::Stream::out, 82, {output_path});
+    shell::print_message(shell::Stream::out, shell::MSG_OUTPUT_EXISTS, {output_path});
+    shell::print_message(shell::Stream::out, shell::MSG_CONVERSION_ABORTED, {input_path, output_path});
+    shell::print_message(shell::Stream::out, shell::MSG_REMOVE_TARGET, {output_path});
     return shell::ERR_OUTPUT_EXISTS;
   }
 
@@ -168,18 +172,18 @@ shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::str
   if (lines == qmv::BUF_END_OF_DATA || width == qmv::BUF_END_OF_DATA) return shell::ERR_NO_QMV_HEADER;
   if (width > MAX_GROUP4_WIDTH) return shell::ERR_UNSUPPORTED_CODING;
   if (lines == 0 || width == 0) {
-    shell::print_message(shell::Stream::out, 78);
+    shell::print_message(shell::Stream::out, shell::MSG_NULL_IMAGE);
     return shell::ERR_ALREADY_REPORTED;
   }
   if (!allocate_transition_lists(state, width)) return shell::ERR_NO_MEMORY;
 
-  const int lines_per_strip = open_group4_output(output_path, lines, width, input_path, settings);
+  const int lines_per_strip = open_group4_output(state, output_path, lines, width, input_path, settings);
   if (lines_per_strip < 0) return open_failure_status(lines_per_strip);
   state.lines_per_strip = static_cast<std::uint16_t>(lines_per_strip);
 
   for (int strip = 1; strip <= state.strip_count; ++strip) {
     state.current_strip = static_cast<std::uint16_t>(strip);
-    begin_strip(strip);
+    begin_strip(state, strip);
     const std::uint32_t strip_lines =
         strip < state.strip_count
             ? state.lines_per_strip
@@ -190,14 +194,14 @@ shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::str
       drop_output(state);
       return status;
     }
-    end_strip(strip);
+    end_strip(state, strip);
   }
   input.close();
 
-  shell::Status status = finish_morvane_group4_file(input_path);
+  shell::Status status = finish_morvane_group4_file(state, input_path);
   if (status != shell::ERR_NONE) return status;
   if (!state.used_moo_path.empty()) platform::remove_file(state.used_moo_path);
-  shell::print_message(shell::Stream::err, 56);
+  shell::print_message(shell::Stream::err, shell::MSG_ALL_DONE);
   release_transition_lists(state);
   return shell::ERR_NONE;
 }

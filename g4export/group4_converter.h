@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "g4export/export_state.h"
 #include "qmv/image_record.h"
 #include "shell/status.h"
 
@@ -16,8 +17,14 @@ inline constexpr std::uint16_t MAX_GROUP4_WIDTH = 32767;
 // The Converter of qmvg4. Refuses an existing output (messages 80-82, ERR_OUTPUT_EXISTS) and
 // an empty image (message 78, ERR_ALREADY_REPORTED); codes the image strip by strip; finishes
 // the output; on success deletes the ".moo" file its CALS header came from.
-shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
+[[nodiscard]] shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
                                          qmv::ImageRecord& settings, std::uint16_t flags);
+
+// The same conversion through a state made for it (a Group4ExportState just constructed),
+// which shows afterwards what the conversion left.
+[[nodiscard]] shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& output_path,
+                                    qmv::ImageRecord& settings, std::uint16_t flags,
+                                    Group4ExportState& state);
 
 // The failures of open_group4_output besides ERR_UNSUPPORTED_CODING.
 inline constexpr int OUTPUT_NOT_CREATED = -1;
@@ -29,12 +36,12 @@ inline constexpr int OUTPUT_HEAD_UNREADABLE = -3;   // the input or the source o
 // the lines per strip (512, or every line for CALS), or a negative value: one of the three
 // above (the output is then closed) or ERR_UNSUPPORTED_CODING (more strips than the directory
 // holds).
-int open_group4_output(const std::string& output_path, std::uint16_t lines, std::uint16_t width,
+int open_group4_output(Group4ExportState& state, const std::string& output_path, std::uint16_t lines, std::uint16_t width,
                        const std::string& input_path, const qmv::ImageRecord& settings);
 
 // Strip bookkeeping (strip numbers from 1; others are ignored): begin_strip pads the output to
 // an even offset and notes where the strip starts; end_strip notes its length.
-void begin_strip(int strip);
-void end_strip(int strip);
+void begin_strip(Group4ExportState& state, int strip);
+void end_strip(Group4ExportState& state, int strip);
 
 }  // namespace g4export

@@ -1,6 +1,7 @@
 #include "g4export/group4_strip.h"
 
 #include "shell/handlers.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/report.h"
 
@@ -12,7 +13,7 @@ void StripProgress::operator()(std::uint32_t line_index) {
   std::uint32_t done = strips_before * state_.lines_per_strip + line_index;
   int percent = static_cast<int>(done * 100.0 / state_.total_lines);
   if (percent != last_shown_) {
-    shell::print_message(shell::Stream::err, 49, {percent});
+    shell::print_message(shell::Stream::err, shell::MSG_PERCENT_DONE, {percent});
     last_shown_ = percent;
   }
 }

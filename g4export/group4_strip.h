@@ -41,7 +41,7 @@ class StripProgress {
 // the output. 0, or ERR_UNSUPPORTED_CODING for a refused record; the coder's own failures do
 // not return.
 template <class NextWord>
-shell::Status code_group4_strip(NextWord& next_word, std::uint32_t lines, std::uint16_t width,
+[[nodiscard]] shell::Status code_group4_strip(NextWord& next_word, std::uint32_t lines, std::uint16_t width,
                                 Group4ExportState& state) {
   FileGroup4Output output(state.output_handle);
   const shell::Status status =

@@ -22,7 +22,7 @@ bool is_own_kind(std::uint16_t kind) {
 }
 
 // Copies `count` records of `record_bytes` each, converting each from the order `mark` names.
-shell::Status copy_converted_records(platform::File& output, platform::File& input,
+[[nodiscard]] shell::Status copy_converted_records(platform::File& output, platform::File& input,
                                      std::size_t count, std::size_t record_bytes,
                                      std::uint16_t mark, int kind) {
   const std::size_t chunk_records = std::min(count, kRecordsPerChunk);
@@ -43,7 +43,7 @@ shell::Status copy_converted_records(platform::File& output, platform::File& inp
 }
 
 // Copies one block of the input's trailer to the end of the output and lists it.
-shell::Status copy_block(platform::File& output, platform::File& input, std::int64_t input_size,
+[[nodiscard]] shell::Status copy_block(platform::File& output, platform::File& input, std::int64_t input_size,
                          const qmv::QmvTrailerEntry& entry, std::uint16_t mark,
                          qmv::QmvTrailer& trailer) {
   if (static_cast<std::int64_t>(entry.offset) + entry.length > input_size) {
@@ -70,7 +70,7 @@ shell::Status copy_block(platform::File& output, platform::File& input, std::int
 
 // Appends the blocks of the input's trailer other than its raster, ImageRecord and strip
 // directory, in the order of its entries. An input without a trailer has none.
-shell::Status copy_input_blocks(platform::File& output, const std::string& input_path,
+[[nodiscard]] shell::Status copy_input_blocks(platform::File& output, const std::string& input_path,
                                 qmv::QmvTrailer& trailer) {
   platform::File input = platform::File::open_read(input_path);
   if (!input.is_open()) return shell::ERR_OPEN_FAILED;
@@ -94,7 +94,7 @@ shell::Status copy_input_blocks(platform::File& output, const std::string& input
 
 // Writes `bytes` at the end of the output and lists them. ERR_SHORT_WRITE on a short write.
 template <std::size_t N>
-shell::Status append_listed(platform::File& output, const std::array<std::uint8_t, N>& bytes,
+[[nodiscard]] shell::Status append_listed(platform::File& output, const std::array<std::uint8_t, N>& bytes,
                             std::uint16_t kind, std::uint16_t format, std::uint16_t count,
                             qmv::QmvTrailer& trailer) {
   const std::int64_t at = output.tell();
@@ -107,7 +107,7 @@ shell::Status append_listed(platform::File& output, const std::array<std::uint8_
   return shell::ERR_NONE;
 }
 
-shell::Status append_records(Group4ExportState& state, const std::string& input_path) {
+[[nodiscard]] shell::Status append_records(Group4ExportState& state, const std::string& input_path) {
   platform::File& output = state.output_handle;
   qmv::QmvTrailer& trailer = state.output_trailer;
   trailer = qmv::new_qmv_trailer();
@@ -151,8 +151,7 @@ std::array<std::uint8_t, STRIP_DIRECTORY_BYTES> encode_strip_directory(
   return bytes;
 }
 
-shell::Status finish_morvane_group4_file(const std::string& input_path) {
-  Group4ExportState& state = group4_export_state();
+shell::Status finish_morvane_group4_file(Group4ExportState& state, const std::string& input_path) {
   shell::Status status = shell::ERR_NONE;
   if (state.export_format != GROUP4_FORMAT_CALS && state.output_handle.is_open()) {
     status = append_records(state, input_path);

@@ -32,6 +32,6 @@ std::array<std::uint8_t, STRIP_DIRECTORY_BYTES> encode_strip_directory(
 // or trailer; ERR_READ_FAILED for a block past the input's end; ERR_WRITE_FAILED for a failed
 // copy or close; ERR_BAD_DATA when the input lists more blocks than the trailer can take;
 // ERR_OPEN_FAILED when the input cannot be reopened; ERR_NO_MEMORY.
-shell::Status finish_morvane_group4_file(const std::string& input_path);
+[[nodiscard]] shell::Status finish_morvane_group4_file(Group4ExportState& state, const std::string& input_path);
 
 }  // namespace g4export

@@ -1,6 +1,6 @@
 // anaqmv: converts Anatech raster files to QMV, with the earlier edition of the driver.
 #include "readers/anatech/anatech_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 29 1991",
       ".lrd.   ",
       readers::anatech::convert_anatech_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

@@ -1,6 +1,6 @@
 // camqmv: converts CAD/camera IMG files to QMV, with the earlier edition of the driver.
 #include "readers/camimg/camera_image.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 29 1991",
       ".img.   ",
       readers::camimg::convert_camera_image_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

@@ -1,6 +1,6 @@
 // dcqmv: converts Datacopy Group 3 IMG files to QMV, with the earlier edition of the driver.
 #include "readers/datacopy/datacopy.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 22 1991",
       ".img.dat.  ",
       readers::datacopy::convert_datacopy_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

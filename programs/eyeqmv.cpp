@@ -1,6 +1,6 @@
 // eyeqmv: converts Microtek Eyestar files to QMV, with the earlier edition of the driver.
 #include "readers/eyestar/eyestar.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 23 1991",
       ".img.   ",
       readers::eyestar::convert_eyestar_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

@@ -1,6 +1,6 @@
 // gtxqmv: converts GTX raster files (Modified Huffman data) to QMV, with the standard driver.
 #include "readers/gtx/gtx_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "Jun 05 1991",
       ".g3 .   ",
       readers::gtx::convert_gtx_file,
-      shell::DriverEdition::standard,
+      shell::STANDARD_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

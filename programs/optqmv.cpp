@@ -1,6 +1,6 @@
 // optqmv: converts Optigraphics run-length files to QMV, with the earlier edition of the driver.
 #include "readers/optigraphics/optigraphics_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 30 1991",
       ".opt.   ",
       readers::optigraphics::convert_optigraphics_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

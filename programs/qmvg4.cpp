@@ -2,7 +2,7 @@
 // edition of the driver.
 #include "g4export/export_state.h"
 #include "g4export/group4_converter.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
       "Nov 12 1991",
       ".qmv.   ",
       g4export::convert_qmv_to_group4_file,
-      shell::DriverEdition::group4,
+      shell::GROUP4_EDITION,
       g4export::start_group4_run,
   };
   shell::converter_main(argc, argv, identity);

@@ -1,7 +1,7 @@
 // qmvup: upgrades QMV 1 raster files to QMV 2 in place, with the upgrade tool's edition of the
 // driver (no output file, no side file, no erasing).
 #include "qmv/upgrade.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
       "May 31 1991",
       ".qmv.   ",
       qmv::convert_qmv1_to_qmv2_file,
-      shell::DriverEdition::upgrade,
+      shell::UPGRADE_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

@@ -1,6 +1,6 @@
 // scgqmv: converts ScanGraphics RLE files to QMV, with the earlier edition of the driver.
 #include "readers/scangraphics/scangraphics_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "May 30 1991",
       ".scn.   ",
       readers::scangraphics::convert_scangraphics_file,
-      shell::DriverEdition::earlier,
+      shell::EARLIER_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

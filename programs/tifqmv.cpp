@@ -1,7 +1,7 @@
 // tifqmv: bilevel TIFF files (uncompressed, Modified Huffman, PackBits) to QMV rasters, with
 // the standard edition of the driver.
 #include "readers/tiff/tiff_convert.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
       "Jun 04 1991",
       ".tif.  ",
       readers::tiff::convert_tiff_file,
-      shell::DriverEdition::standard,
+      shell::STANDARD_EDITION,
   };
   shell::converter_main(argc, argv, identity);
 }

@@ -1,6 +1,6 @@
 // vidqmv: converts Vidar RLE files to QMV, with the standard driver.
 #include "readers/vidar/vidar_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   static const shell::ProgramIdentity identity{
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       "Jun 04 1991",
       ".vid.rle.   ",
       readers::vidar::convert_vidar_file,
-      shell::DriverEdition::standard,
+      shell::STANDARD_EDITION,
       nullptr,
   };
   shell::converter_main(argc, argv, identity);

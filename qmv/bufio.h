@@ -25,7 +25,7 @@ enum class BufioMode {
 // Opens `path` in the first free slot and stores its number in `slot`. Returns ERR_NONE,
 // ERR_NO_FREE_SLOT, ERR_NO_MEMORY, or ERR_OPEN_FAILED with errno set to the reason; after a
 // failure `slot` is -1 and no slot is held.
-shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot);
+[[nodiscard]] shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot);
 
 // Reads exactly `length` bytes into `destination`. Returns `length`; 0 when the file ends
 // before that many bytes (the caller reads no further); -1 when reading fails, after a failed
@@ -40,20 +40,20 @@ std::int64_t bufio_write(int slot, const void* source, std::size_t length);
 // position when `relative`). Returns ERR_NONE, or ERR_READ_FAILED when the target is before
 // the file start or the file seek fails; the next read then fails too. On a slot being written
 // the buffered bytes are written first (ERR_WRITE_FAILED). ERR_BAD_SLOT for a slot not open.
-shell::Status bufio_seek(int slot, std::int64_t offset, bool relative);
+[[nodiscard]] shell::Status bufio_seek(int slot, std::int64_t offset, bool relative);
 
 // The logical position: the file offset of the next byte read or written (-1: slot not open).
 std::int64_t bufio_tell(int slot);
 
 // Writes the buffered bytes of a slot being written. ERR_NONE or ERR_WRITE_FAILED.
-shell::Status bufio_flush(int slot);
+[[nodiscard]] shell::Status bufio_flush(int slot);
 
 // Flushes, then puts the file position and the logical position back to 0, so that bytes
 // written next replace the start of the file. The result of the flush, or ERR_WRITE_FAILED.
-shell::Status bufio_rewind(int slot);
+[[nodiscard]] shell::Status bufio_rewind(int slot);
 
 // Closes the file and frees the slot without writing. ERR_NONE (also for a free slot),
 // ERR_BAD_SLOT for a number outside 0..3, ERR_WRITE_FAILED when closing an output fails.
-shell::Status bufio_close(int slot);
+[[nodiscard]] shell::Status bufio_close(int slot);
 
 }  // namespace qmv

@@ -116,20 +116,6 @@ double swap64(double v) {
   return std::bit_cast<double>(bits);
 }
 
-std::uint64_t get_le64(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
-void put_le64(std::uint8_t* p, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-double get_le_double(const std::uint8_t* p) { return std::bit_cast<double>(get_le64(p)); }
-
-void put_le_double(std::uint8_t* p, double v) { put_le64(p, std::bit_cast<std::uint64_t>(v)); }
-
 std::string_view record_layout(int kind, LayoutTable table) {
   if (!has_layout_slot(kind)) return std::string_view();
   if (table == LayoutTable::group4_export && kind == 4) return group4_export_kind4_layout;

@@ -1,12 +1,15 @@
 // Byte order: the swappers every reader and writer of byte-ordered data uses, explicit
-// little- and big-endian field access for encoding records, and the RecordLayout conversion
-// of whole records between the order named by a byte-order mark and the host order "II".
+// little- and big-endian field access for encoding records (platform/endian.h's), and the
+// RecordLayout conversion of whole records between the order named by a byte-order mark and
+// the host order "II".
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "platform/endian.h"
 
 namespace qmv {
 
@@ -25,32 +28,18 @@ constexpr std::uint32_t swap32(std::uint32_t v) {
 // The double whose eight bytes are those of `v` in reverse order.
 double swap64(double v);
 
-// Explicit-order field access on byte buffers (no alignment needed).
-inline std::uint16_t get_be16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-inline void put_be16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 8);
-  p[1] = static_cast<std::uint8_t>(v);
-}
-inline std::uint16_t get_le16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline void put_le16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline std::uint32_t get_le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline void put_le32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint64_t get_le64(const std::uint8_t* p);
-void put_le64(std::uint8_t* p, std::uint64_t v);
-double get_le_double(const std::uint8_t* p);
-void put_le_double(std::uint8_t* p, double v);
+// Explicit-order field access on byte buffers (no alignment needed): the platform's, under
+// the names the record code uses.
+using platform::get_be16;
+using platform::get_le16;
+using platform::get_le32;
+using platform::get_le64;
+using platform::get_le_double;
+using platform::put_be16;
+using platform::put_le16;
+using platform::put_le32;
+using platform::put_le64;
+using platform::put_le_double;
 
 // Record kinds that have a layout: -1 (the trailer) to 19.
 inline constexpr int FIRST_LAYOUT_KIND = -1;

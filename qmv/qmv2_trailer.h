@@ -90,7 +90,7 @@ bool is_strict_qmv2_trailer(const QmvTrailer& trailer);
 // trailer listing the raster and each of them. ERR_NONE; ERR_WRITE_FAILED when the grown file
 // would be too large for the trailer's 32-bit fields; ERR_LAYOUT_REFUSED when a record cannot
 // be brought into host order.
-shell::Status build_qmv2_tail(std::int64_t raster_length, const ImageRecord& image, std::span<const std::uint8_t> rubs,
+[[nodiscard]] shell::Status build_qmv2_tail(std::int64_t raster_length, const ImageRecord& image, std::span<const std::uint8_t> rubs,
                               std::uint16_t rub_count, std::vector<std::uint8_t>& tail);
 
 // Appends the ImageRecord and a trailer listing the raster and the record to the raster
@@ -98,6 +98,6 @@ shell::Status build_qmv2_tail(std::int64_t raster_length, const ImageRecord& ima
 // error text when the raster cannot be opened; ERR_WRITE_FAILED with the error text after a
 // failed write or close, or when the grown file would be too large for the trailer's 32-bit
 // fields (nothing is written then).
-shell::Status append_qmv2_trailer(std::string& output_path, const ImageRecord& image);
+[[nodiscard]] shell::Status append_qmv2_trailer(std::string& output_path, const ImageRecord& image);
 
 }  // namespace qmv

@@ -13,6 +13,6 @@ namespace qmv {
 // host order by the trailer's mark); otherwise the QmdLine fields scanned from its .QMD side
 // file, over the caller's values; otherwise the caller's values stay. Then `magic` is 0 and
 // `version` 1. A .QMD name that is the input itself is never read. Always ERR_NONE.
-shell::Status read_image_record(const std::string& path, ImageRecord& record);
+[[nodiscard]] shell::Status read_image_record(const std::string& path, ImageRecord& record);
 
 }  // namespace qmv

@@ -25,12 +25,12 @@ using QmxRecordBytes = std::array<std::uint8_t, QMX_RECORD_BYTES>;
 QmxRecordBytes encode_qmx_record(const ImageRecord& image);
 
 // Output format 1: the QmdLine, CR LF and a NUL in "<raster>.qmd".
-shell::Status write_qmd_file(std::string& output_path, const ImageRecord& image);
+[[nodiscard]] shell::Status write_qmd_file(std::string& output_path, const ImageRecord& image);
 
 // Output format 2: the 80-byte QmxRecord in "<raster>.qmx".
-shell::Status write_qmx_file(std::string& output_path, const ImageRecord& image);
+[[nodiscard]] shell::Status write_qmx_file(std::string& output_path, const ImageRecord& image);
 
 // Output format 4: the 208 bytes of the ImageRecord in "<raster>.qh".
-shell::Status write_qh_file(std::string& output_path, const ImageRecord& image);
+[[nodiscard]] shell::Status write_qh_file(std::string& output_path, const ImageRecord& image);
 
 }  // namespace qmv

@@ -15,6 +15,7 @@
 #include "qmv/file_error.h"
 #include "qmv/qmd_line.h"
 #include "qmv/qmv2_trailer.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output.h"
@@ -61,7 +62,7 @@ RubScan scan_rub_text(std::string_view text, bool whole) {
 
 // The rub records of the .rub file `path` in stored form, or a failure status. A path that
 // is not a regular file gives no records.
-shell::Status read_rub_records(const std::string& path, std::vector<std::uint8_t>& records) {
+[[nodiscard]] shell::Status read_rub_records(const std::string& path, std::vector<std::uint8_t>& records) {
   records.clear();
   if (!platform::is_regular_file(path)) return shell::ERR_NONE;
   platform::File file = platform::File::open_read(path);
@@ -132,10 +133,11 @@ bool append_whole(platform::File& file, const std::string& path, std::int64_t le
 
 void print_statistics(const ImageRecord& image, const std::string& input_path) {
   shell::print_text(shell::Stream::out, "\n");
-  shell::print_message(shell::Stream::out, 58);
-  shell::print_message(shell::Stream::out, 46, {static_cast<unsigned>(image.lines), static_cast<unsigned>(image.width)});
-  shell::print_message(shell::Stream::out, 59, {image.density});
-  shell::print_message(shell::Stream::out, 37, {input_path});
+  shell::print_message(shell::Stream::out, shell::MSG_STATISTICS);
+  shell::print_message(shell::Stream::out, shell::MSG_SIZE_PIXELS,
+                      {static_cast<unsigned>(image.lines), static_cast<unsigned>(image.width)});
+  shell::print_message(shell::Stream::out, shell::MSG_RESOLUTION_DPI, {image.density});
+  shell::print_message(shell::Stream::out, shell::MSG_IMAGE_NAME, {input_path});
 }
 
 // The side-file name of the input with `extension`, or nothing when that name is the input.
@@ -163,7 +165,7 @@ shell::Status convert_qmv1_to_qmv2_file(const std::string& input_path, std::stri
   if (file.read(header, sizeof header) != static_cast<long long>(sizeof header)) return shell::ERR_READ_FAILED;
 
   if (std::optional<QmvTrailer> trailer = find_qmv_trailer(file); trailer && is_strict_qmv2_trailer(*trailer)) {
-    if (flags & shell::CONVERT_VERBOSE) shell::print_message(shell::Stream::out, 72, {input_path});
+    if (flags & shell::CONVERT_VERBOSE) shell::print_message(shell::Stream::out, shell::MSG_ALREADY_QMV2, {input_path});
     return shell::ERR_NONE;
   }
   const std::int64_t raster_length = file.size();

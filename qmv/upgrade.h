@@ -26,7 +26,7 @@ inline constexpr std::size_t RUB_RECORD_BYTES = 168;
 // unreadable .rub; ERR_BAD_DATA for a .rub of more than 50 groups (or one too long to read
 // whole); ERR_WRITE_FAILED when writing fails or the grown file would not fit the trailer's
 // 32-bit fields. After any failure the input and its .rub are as they were.
-shell::Status convert_qmv1_to_qmv2_file(const std::string& input_path, std::string& output_path,
+[[nodiscard]] shell::Status convert_qmv1_to_qmv2_file(const std::string& input_path, std::string& output_path,
                                         ImageRecord& image, std::uint16_t flags);
 
 }  // namespace qmv

@@ -35,19 +35,19 @@ inline constexpr int QMV_HEADER_BYTES = 4;
 // Returns 0 (the slot number, which is also ERR_NONE), ERR_QMV_SLOT_BUSY when the slot is in
 // use, ERR_WRITE_FAILED when no buffer can be had, or ERR_OPEN_FAILED with errno set to the
 // reason. Every failure leaves the slot free.
-shell::Status qmv_open(const std::string& path);
+[[nodiscard]] shell::Status qmv_open(const std::string& path);
 
 // Appends one word (given in host order, stored big-endian). ERR_WRITE_FAILED when the full
 // buffer could not be written out (the buffer is then kept); ERR_BAD_SLOT for a slot not open.
-shell::Status qmv_put_word(int slot, std::uint16_t word);
+[[nodiscard]] shell::Status qmv_put_word(int slot, std::uint16_t word);
 
 // Opens a line record with a run count of 0, first writing the buffer out when the count word
 // and `reserve` pairs would not fit behind what it holds. ERR_WRITE_FAILED or ERR_BAD_SLOT.
-shell::Status qmv_begin_line(int slot, std::uint32_t reserve);
+[[nodiscard]] shell::Status qmv_begin_line(int slot, std::uint32_t reserve);
 
 // Adds one pair to the open record. ERR_BAD_DATA (nothing added) when no record is open or it
 // already holds 65535 pairs, the most a run count can store; ERR_BAD_SLOT for a slot not open.
-shell::Status qmv_add_run(int slot, std::uint16_t first, std::uint16_t second);
+[[nodiscard]] shell::Status qmv_add_run(int slot, std::uint16_t first, std::uint16_t second);
 
 // Seals the open record; with `reverse` set its position words are first reversed end to end,
 // turning pairs added as (W - x0, W - x1) from left to right into the stored order. A slot
@@ -58,10 +58,10 @@ void qmv_end_line(int slot, bool reverse);
 void qmv_reverse_line(std::uint8_t* count_word, std::uint32_t count);
 
 // Writes the held words to the file. ERR_WRITE_FAILED (buffer kept) or ERR_BAD_SLOT.
-shell::Status qmv_flush(int slot);
+[[nodiscard]] shell::Status qmv_flush(int slot);
 
 // Frees the slot and closes the file without writing: call qmv_flush first. ERR_WRITE_FAILED
 // when the close reports an error, ERR_NONE otherwise (also for a slot that was not open).
-shell::Status qmv_close(int slot);
+[[nodiscard]] shell::Status qmv_close(int slot);
 
 }  // namespace qmv

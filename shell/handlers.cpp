@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/file.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/output.h"
 
@@ -209,7 +210,7 @@ void restore_ctrl_c_handler() {
 }
 
 void prepare_handler_texts() {
-  std::string text = format_text(message_text(3), {'\a'});
+  std::string text = format_text(message_text(MSG_INTERRUPTED), {'\a'});
   abort_text_length = 0;  // never half-written while a signal could read it
   std::size_t n = std::min(text.size(), sizeof abort_text);
   std::memcpy(abort_text, text.data(), n);

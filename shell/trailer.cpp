@@ -1,3 +1,4 @@
+#include "shell/message_ids.h"
 #include "shell/trailer.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void put_s16(std::uint8_t* p, std::int16_t v) { put_le16(p, static_cast<std::uin
 }
 
 [[noreturn]] void fail_writing(int exit_code) {
-  print_message(Stream::err, 20);
+  print_message(Stream::err, MSG_OUTPUT_WRITE_FAILED);
   std::exit(exit_code);
 }
 
@@ -192,8 +193,8 @@ int load_configuration(const std::string& program_path, ConfigRecord& config, st
   if (config.output_format != OUTPUT_FORMAT_UNCONFIGURED) return 0;
   flags |= CONVERT_JUST_CONFIGURED;
   store_unconfigured_defaults(config);
-  print_message(Stream::out, 124);
-  print_message(Stream::out, 125);
+  print_message(Stream::out, MSG_MUST_CONFIGURE);
+  print_message(Stream::out, MSG_PRESS_RETURN);
   if (!platform::read_stdin_line()) abort_conversion();
   run_menu(program_path, config);
   return 0;
@@ -201,7 +202,7 @@ int load_configuration(const std::string& program_path, ConfigRecord& config, st
 
 void write_program_trailer(const std::string& program_path, const ConfigRecord& config,
                            bool group4_edition) {
-  print_message(Stream::err, 122);
+  print_message(Stream::err, MSG_WRITING_CONFIGURATION);
   auto report_open_failure = [&](int err) {
     if (group4_edition) platform::write_stdout(format_text("File open of %s failed\n", {program_path}));
     platform::write_stderr(program_path + ": " + platform::system_error_text(err) + "\n");
@@ -271,7 +272,7 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   if (::fchmod(temp.fd(), st.st_mode & 07777) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
   if (!temp.sync() || !temp.close()) give_up(EXIT_TRAILER_WRITE_FAILED);
   if (::rename(temp_path.c_str(), program_path.c_str()) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
-  print_message(Stream::err, 123);
+  print_message(Stream::err, MSG_CONFIGURATION_SAVED);
 }
 
 std::string own_program_path(const char* argument0) {

@@ -37,6 +37,6 @@ struct AnatechHeader {
 // Reads and checks the header. ERR_READ_FAILED for fewer than 512 bytes; ERR_BAD_HEADER for
 // a signature other than ".vec", or a start beyond its end on either axis;
 // ERR_IMAGE_TOO_LARGE for a span above 65535 on either axis.
-shell::Status read_anatech_header(common::InputFile& input, AnatechHeader& header);
+[[nodiscard]] shell::Status read_anatech_header(common::InputFile& input, AnatechHeader& header);
 
 }  // namespace readers::anatech

@@ -2,6 +2,7 @@
 
 #include "readers/anatech/anatech_header.h"
 #include "readers/common/toolkit.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::anatech {
@@ -11,7 +12,7 @@ using common::Read;
 
 void print_anatech_statistics(const AnatechHeader& header) {
   common::print_statistics_heading();
-  shell::print_message(shell::Stream::out, 71, {header.date, header.time});
+  shell::print_message(shell::Stream::out, shell::MSG_SCAN_DATE, {header.date, header.time});
   common::print_pixel_size(header.width(), header.lines());
   if (header.x_resolution == header.y_resolution) {
     common::print_resolution_ppi(header.x_resolution);

@@ -23,7 +23,7 @@ inline constexpr std::uint16_t ANATECH_END_OF_IMAGE = 0xFFF2;  // after the esca
 // QMV header and the ImageRecord's `lines` get the number of lines written. Guarantees on bad
 // data: columns outside x start .. x end are ERR_BAD_DATA, so no position passes the line;
 // more than 65535 lines are ERR_IMAGE_TOO_LARGE.
-shell::Status convert_anatech_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
+[[nodiscard]] shell::Status convert_anatech_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                    std::uint16_t flags);
 
 }  // namespace readers::anatech

@@ -7,6 +7,7 @@
 #include "readers/common/fields.h"
 #include "readers/common/literal_pixels.h"
 #include "readers/common/statistics.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::camimg {
@@ -89,11 +90,12 @@ void print_statistics(const CameraImageHeader& header) {
   common::print_statistics_heading();
   common::print_image_name(header.name);
   common::print_pixel_size(header.lines, header.width);
-  shell::print_message(shell::Stream::out, 65);
+  shell::print_message(shell::Stream::out, shell::MSG_COMPRESSION_TYPE);
   if (header.compression == CAMERA_COMPRESSED) {
-    shell::print_message(shell::Stream::out, 69);
+    shell::print_message(shell::Stream::out, shell::MSG_IMG_COMPRESSED);
   } else {
-    shell::print_message(shell::Stream::out, 61, {static_cast<int>(static_cast<std::int8_t>(header.compression))});
+    shell::print_message(shell::Stream::out, shell::MSG_UNKNOWN_COMPRESSION,
+                         {static_cast<int>(static_cast<std::int8_t>(header.compression))});
   }
 }
 

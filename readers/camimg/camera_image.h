@@ -30,7 +30,7 @@ struct CameraImageHeader {
 
 // Reads and checks the 38-byte header. ERR_READ_FAILED (fewer bytes), ERR_BAD_HEADER (the
 // signature differs, letter case counting).
-shell::Status read_camera_image_header(common::InputFile& input, CameraImageHeader& header);
+[[nodiscard]] shell::Status read_camera_image_header(common::InputFile& input, CameraImageHeader& header);
 
 // Decodes the operation stream up to its end-of-image operation, writing one line record per
 // end-of-line operation. Guarantees: every count is used as read, but positions stop at the
@@ -39,11 +39,11 @@ shell::Status read_camera_image_header(common::InputFile& input, CameraImageHead
 // image (after an empty line on standard output); ERR_PREMATURE_EOF (likewise after an empty
 // line) when no operation byte can be read; ERR_READ_FAILED for a missing count or literal
 // byte; ERR_BAD_DATA for an undefined operation; the sink's statuses.
-shell::Status decode_camera_image_stream(common::InputFile& input, common::LineSink& sink, common::RunBuilder& runs,
+[[nodiscard]] shell::Status decode_camera_image_stream(common::InputFile& input, common::LineSink& sink, common::RunBuilder& runs,
                                          common::ProgressMeter& progress);
 
 // The converter of camqmv.
-shell::Status convert_camera_image_file(const std::string& input_path, std::string& output_path,
+[[nodiscard]] shell::Status convert_camera_image_file(const std::string& input_path, std::string& output_path,
                                         qmv::ImageRecord& image, std::uint16_t flags);
 
 }  // namespace readers::camimg

@@ -47,7 +47,7 @@ std::int64_t InputFile::tell() const { return qmv::bufio_tell(slot_); }
 
 void InputFile::close() {
   if (slot_ < 0) return;
-  qmv::bufio_close(slot_);
+  (void)qmv::bufio_close(slot_);  // an input: a close writes nothing that could fail
   slot_ = -1;
 }
 

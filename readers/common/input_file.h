@@ -21,7 +21,7 @@ enum class Read {
 
 // The status of a read that did not deliver: `at_end` when the file ended, ERR_READ_FAILED
 // when reading failed. ERR_NONE for Read::data.
-constexpr shell::Status read_status(Read result, shell::Status at_end = shell::ERR_READ_FAILED) {
+[[nodiscard]] constexpr shell::Status read_status(Read result, shell::Status at_end = shell::ERR_READ_FAILED) {
   return result == Read::data ? shell::ERR_NONE : result == Read::end ? at_end : shell::ERR_READ_FAILED;
 }
 
@@ -37,7 +37,7 @@ class InputFile {
 
   // Opens `path` for reading. ERR_NONE; ERR_OPEN_FAILED (reported as `report` asks);
   // ERR_NO_MEMORY or ERR_NO_FREE_SLOT from the buffered slots (never reported).
-  shell::Status open(const std::string& path, OpenReport report);
+  [[nodiscard]] shell::Status open(const std::string& path, OpenReport report);
   bool is_open() const { return slot_ >= 0; }
 
   // Reads exactly `length` bytes into `destination`.
@@ -48,7 +48,7 @@ class InputFile {
 
   // Moves the read position to `offset` from the start of the file, or from the current
   // position when `relative`. ERR_NONE or ERR_READ_FAILED (the next read then fails too).
-  shell::Status seek(std::int64_t offset, bool relative = false);
+  [[nodiscard]] shell::Status seek(std::int64_t offset, bool relative = false);
   // The offset of the next byte to be read; -1 when not open.
   std::int64_t tell() const;
 

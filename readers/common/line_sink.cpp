@@ -166,8 +166,9 @@ shell::Status open_input_and_output(InputFile& input, const std::string& input_p
 }
 
 void LineSink::abandon() {
-  if (backend_ == Backend::word_file) qmv::qmv_close(slot_);
-  if (backend_ == Backend::buffered) qmv::bufio_close(slot_);
+  // A failed output the driver deletes: how its close went changes nothing.
+  if (backend_ == Backend::word_file) (void)qmv::qmv_close(slot_);
+  if (backend_ == Backend::buffered) (void)qmv::bufio_close(slot_);
   backend_ = Backend::none;
   slot_ = -1;
 }

@@ -48,15 +48,15 @@ class LineSink {
 
   // Creates the output through the QMV word file: the statuses of qmv_open (ERR_OPEN_FAILED,
   // ERR_QMV_SLOT_BUSY, ERR_WRITE_FAILED), never reported here. Allows LineCount::exact only.
-  shell::Status open_word_file(const std::string& path);
+  [[nodiscard]] shell::Status open_word_file(const std::string& path);
 
   // Creates the output through a buffered file slot: ERR_OPEN_FAILED (reported as `report`
   // asks), ERR_NO_MEMORY, ERR_NO_FREE_SLOT.
-  shell::Status open_buffered(const std::string& path, OpenReport report);
+  [[nodiscard]] shell::Status open_buffered(const std::string& path, OpenReport report);
 
   // Writes the header words. For LineCount::counted, `lines` and `width` are placeholders
   // that finish() replaces. ERR_WRITE_FAILED; ERR_BAD_DATA for a counted word-file output.
-  shell::Status write_header(std::uint16_t lines, std::uint16_t width, LineCount count);
+  [[nodiscard]] shell::Status write_header(std::uint16_t lines, std::uint16_t width, LineCount count);
 
   // Changes the width that records are mirrored against (and that a counted header gets).
   void set_width(std::uint16_t width) { width_ = width; }
@@ -64,24 +64,24 @@ class LineSink {
 
   // Writes one line record from the runs (mirrored against the sink's width, rightmost run
   // first; runs reaching past the width are clipped). ERR_WRITE_FAILED, ERR_IMAGE_TOO_LARGE.
-  shell::Status write_runs(const RunBuilder& runs);
-  shell::Status write_empty_line();
+  [[nodiscard]] shell::Status write_runs(const RunBuilder& runs);
+  [[nodiscard]] shell::Status write_empty_line();
   // Writes a finished record whose words are already big-endian in memory (as
   // qmv::bitmap_to_qmv_line makes them): the count word, then the pairs.
-  shell::Status write_record(std::span<const std::uint16_t> big_endian_words);
+  [[nodiscard]] shell::Status write_record(std::span<const std::uint16_t> big_endian_words);
 
   // Writes the record of one bitmap line of the sink's width (pixel 0 in the top bit of the
   // first byte), made by qmv::bitmap_to_qmv_line: pixels whose bit differs from
   // `start_colour` are foreground. ERR_BAD_DATA when `bitmap` holds fewer bytes than the width
   // needs; ERR_NO_MEMORY; the statuses of write_record.
-  shell::Status write_bitmap(std::span<const std::uint8_t> bitmap, int start_colour);
+  [[nodiscard]] shell::Status write_bitmap(std::span<const std::uint8_t> bitmap, int start_colour);
 
   std::uint32_t lines_written() const { return lines_written_; }
   std::uint16_t header_lines() const { return header_lines_; }
 
   // Completes the file: pads (exact) or rewrites the header (counted), flushes, closes.
   // ERR_NONE or ERR_WRITE_FAILED. The sink is closed afterwards either way.
-  shell::Status finish();
+  [[nodiscard]] shell::Status finish();
 
   // Closes without writing anything more.
   void abandon();
@@ -89,8 +89,8 @@ class LineSink {
  private:
   enum class Backend { none, word_file, buffered };
   // ERR_NONE when a line may be written, with `skip` set when an exact count is full.
-  shell::Status take_line(bool& skip);
-  shell::Status put_bytes(const std::uint8_t* bytes, std::size_t length);
+  [[nodiscard]] shell::Status take_line(bool& skip);
+  [[nodiscard]] shell::Status put_bytes(const std::uint8_t* bytes, std::size_t length);
 
   Backend backend_ = Backend::none;
   int slot_ = -1;
@@ -105,7 +105,7 @@ class LineSink {
 // The start of every reader that writes through a buffered slot: opens the input for
 // reading, then creates the output, each failed open reported as `report` asks. ERR_NONE,
 // or the status of the open that failed (the output is not created when the input fails).
-shell::Status open_input_and_output(InputFile& input, const std::string& input_path, LineSink& sink,
+[[nodiscard]] shell::Status open_input_and_output(InputFile& input, const std::string& input_path, LineSink& sink,
                                     const std::string& output_path, OpenReport report);
 
 }  // namespace readers::common

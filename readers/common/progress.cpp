@@ -1,5 +1,6 @@
 #include "readers/common/progress.h"
 
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::common {
@@ -11,9 +12,9 @@ void ProgressMeter::show(double done) {
   const int whole = static_cast<int>(percent);
   if (whole <= last_) return;
   last_ = whole;
-  shell::print_message(shell::Stream::err, 49, {whole});
+  shell::print_message(shell::Stream::err, shell::MSG_PERCENT_DONE, {whole});
 }
 
-void ProgressMeter::show_done() { shell::print_message(shell::Stream::err, 56); }
+void ProgressMeter::show_done() { shell::print_message(shell::Stream::err, shell::MSG_ALL_DONE); }
 
 }  // namespace readers::common

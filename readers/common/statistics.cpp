@@ -1,5 +1,6 @@
 #include "readers/common/statistics.h"
 
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
@@ -8,13 +9,15 @@ namespace readers::common {
 using shell::print_message;
 using shell::Stream;
 
-void print_statistics_heading() { print_message(Stream::out, 58); }
-void print_image_name(std::string_view name) { print_message(Stream::out, 37, {name}); }
-void print_pixel_size(unsigned first, unsigned second) { print_message(Stream::out, 46, {first, second}); }
-void print_resolution_dpi(double resolution) { print_message(Stream::out, 59, {resolution}); }
-void print_resolution_ppi(double resolution) { print_message(Stream::out, 44, {resolution}); }
+void print_statistics_heading() { print_message(Stream::out, shell::MSG_STATISTICS); }
+void print_image_name(std::string_view name) { print_message(Stream::out, shell::MSG_IMAGE_NAME, {name}); }
+void print_pixel_size(unsigned first, unsigned second) {
+  print_message(Stream::out, shell::MSG_SIZE_PIXELS, {first, second});
+}
+void print_resolution_dpi(double resolution) { print_message(Stream::out, shell::MSG_RESOLUTION_DPI, {resolution}); }
+void print_resolution_ppi(double resolution) { print_message(Stream::out, shell::MSG_RESOLUTION_PPI, {resolution}); }
 void print_resolutions_xy(double x_resolution, double y_resolution) {
-  print_message(Stream::out, 47, {x_resolution, y_resolution});
+  print_message(Stream::out, shell::MSG_RESOLUTIONS_DPI, {x_resolution, y_resolution});
 }
 
 void print_inch_size(double first_pixels, double second_pixels, double resolution, InchPrecision precision) {
@@ -25,7 +28,7 @@ void print_inch_size(double first_pixels, double second_pixels, double resolutio
     first = static_cast<float>(first);
     second = static_cast<float>(second);
   }
-  print_message(Stream::out, 45, {first, second});
+  print_message(Stream::out, shell::MSG_SIZE_INCHES, {first, second});
 }
 
 void print_size_and_resolution(unsigned first, unsigned second, double resolution, ResolutionText text) {
@@ -41,7 +44,8 @@ void print_size_and_resolution(unsigned first, unsigned second, double resolutio
 void print_inch_size_xy(double first_pixels, double first_resolution, double second_pixels,
                         double second_resolution) {
   if (!shell::is_usable_density(first_resolution) || !shell::is_usable_density(second_resolution)) return;
-  print_message(Stream::out, 45, {first_pixels / first_resolution, second_pixels / second_resolution});
+  print_message(Stream::out, shell::MSG_SIZE_INCHES,
+                {first_pixels / first_resolution, second_pixels / second_resolution});
 }
 
 }  // namespace readers::common

@@ -6,6 +6,7 @@
 
 #include "readers/common/toolkit.h"
 #include "readers/datacopy/datacopy_line_decoder.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::datacopy {
@@ -79,14 +80,14 @@ void print_statistics(const DatacopyHeader& header) {
   if (!header.name.empty()) common::print_image_name(header.name);
   common::print_pixel_size(static_cast<unsigned>(w.width), static_cast<unsigned>(w.lines));
   common::print_resolution_dpi(header.resolution);
-  shell::print_message(shell::Stream::out, 60);
-  shell::print_message(shell::Stream::out, 62);
-  shell::print_message(shell::Stream::out, 65);
+  shell::print_message(shell::Stream::out, shell::MSG_IMAGE_TYPE);
+  shell::print_message(shell::Stream::out, shell::MSG_LINEART);
+  shell::print_message(shell::Stream::out, shell::MSG_COMPRESSION_TYPE);
   shell::print_message(shell::Stream::out, header.compression != 0 ? 66 : 67);
   // The resolution is never 0 here (0 reads as 200); a negative one gives negative sizes, as
   // it always did. Each quotient is held in single precision.
   const double resolution = header.resolution;
-  shell::print_message(shell::Stream::out, 45,
+  shell::print_message(shell::Stream::out, shell::MSG_SIZE_INCHES,
                        {static_cast<double>(static_cast<float>(w.lines / resolution)),
                         static_cast<double>(static_cast<float>(w.width / resolution))});
 }

@@ -50,10 +50,10 @@ void derive_datacopy_window(DatacopyWindow& window, std::int32_t left_pixel, std
 // Reads and checks the header and leaves the input at the first line. ERR_READ_FAILED,
 // ERR_UNSUPPORTED_IMAGE_TYPE (grayscale), ERR_IMAGE_TOO_LARGE (a window beyond the limits,
 // or a negative line count, bytes per line or width).
-shell::Status read_datacopy_header(common::InputFile& input, DatacopyHeader& header);
+[[nodiscard]] shell::Status read_datacopy_header(common::InputFile& input, DatacopyHeader& header);
 
 // The converter of dcqmv.
-shell::Status convert_datacopy_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
+[[nodiscard]] shell::Status convert_datacopy_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                     std::uint16_t flags);
 
 }  // namespace readers::datacopy

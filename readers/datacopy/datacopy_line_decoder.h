@@ -42,7 +42,7 @@ void decode_mh_chunk(std::span<const std::uint8_t> codes, std::span<std::uint8_t
 // Reads and decodes every chunk of one line of `line.size()` bytes (the bytes per line).
 // 0, or ERR_READ_FAILED when a chunk cannot be read in full or its length word is below 2
 // or above 1298. `chunk` is scratch space reused from line to line.
-shell::Status read_datacopy_line(common::InputFile& input, std::span<std::uint8_t> line,
+[[nodiscard]] shell::Status read_datacopy_line(common::InputFile& input, std::span<std::uint8_t> line,
                                  std::vector<std::uint8_t>& chunk);
 
 }  // namespace readers::datacopy

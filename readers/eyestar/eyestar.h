@@ -28,7 +28,7 @@ struct EyestarHeader {
 
 // Reads and checks the header and leaves the input at the first line record.
 // ERR_READ_FAILED (too short), ERR_BAD_DATA (wrong signature or type, a failed seek).
-shell::Status read_eyestar_header(common::InputFile& input, EyestarHeader& header);
+[[nodiscard]] shell::Status read_eyestar_header(common::InputFile& input, EyestarHeader& header);
 
 // Bytes of zero fill that a coded record's data must be followed by in memory: codes that
 // run past the record read zeros, and zeros form no code, so the line ends there.
@@ -43,7 +43,7 @@ inline constexpr std::size_t EYESTAR_CODE_FILL = 4;
 void decode_eyestar_line(std::span<const std::uint8_t> data, common::RunBuilder& runs);
 
 // The converter of eyeqmv.
-shell::Status convert_eyestar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
+[[nodiscard]] shell::Status convert_eyestar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                    std::uint16_t flags);
 
 }  // namespace readers::eyestar

@@ -38,6 +38,6 @@ GtxRasterHeader decode_gtx_raster_header(std::span<const std::uint8_t, GTX_RASTE
 
 // Reads both headers and seeks the input to the coded data. ERR_READ_FAILED when either
 // header is short or the seek fails.
-shell::Status read_gtx_header(platform::File& input, GtxFileHeader& file_header, GtxRasterHeader& raster_header);
+[[nodiscard]] shell::Status read_gtx_header(platform::File& input, GtxFileHeader& file_header, GtxRasterHeader& raster_header);
 
 }  // namespace readers::gtx

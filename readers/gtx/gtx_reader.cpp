@@ -2,6 +2,7 @@
 
 #include "platform/file.h"
 #include "readers/common/statistics.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::gtx {
@@ -37,14 +38,14 @@ shell::Status convert_gtx_file(const std::string& input_path, std::string& outpu
 
   switch (file_header.compression) {
     case GTX_COMPRESSION_RUN_LENGTHS:
-      shell::print_message(shell::Stream::out, 68);
+      shell::print_message(shell::Stream::out, shell::MSG_GTX_RUNLENGTHS);
       return shell::ERR_UNSUPPORTED_COMPRESSION;
     case GTX_COMPRESSION_GROUP3:
-      if (flags & shell::CONVERT_VERBOSE) shell::print_message(shell::Stream::out, 50);
+      if (flags & shell::CONVERT_VERBOSE) shell::print_message(shell::Stream::out, shell::MSG_GROUP3_1D);
       if (file_header.data_type != GTX_GROUP3_DATA_TYPE) return shell::ERR_UNSUPPORTED_COMPRESSION;
       return strips::convert_mh_image(input, static_cast<std::uint64_t>(*file_size), output_path, gtx_mh_image(header));
     default:
-      shell::print_message(shell::Stream::out, 53);
+      shell::print_message(shell::Stream::out, shell::MSG_GROUP4);
       return shell::ERR_UNSUPPORTED_COMPRESSION;
   }
 }

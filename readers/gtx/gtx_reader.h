@@ -20,7 +20,7 @@ strips::MhImage gtx_mh_image(const GtxRasterHeader& header);
 // The converter (interface of shell::Converter). Sizes QMV cannot hold (a width of 0, or a
 // width or line count above 65535) are ERR_IMAGE_TOO_LARGE; data reaching past the end of
 // the file are ERR_READ_FAILED; both before the output is created.
-shell::Status convert_gtx_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
+[[nodiscard]] shell::Status convert_gtx_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                std::uint16_t flags);
 
 }  // namespace readers::gtx

@@ -26,6 +26,6 @@ struct OptigraphicsHeader {
 // ERR_READ_FAILED when a part of it cannot be read; ERR_UNSUPPORTED_CODING for a compression
 // other than 0; ERR_BAD_HEADER for a line count of 0 (not even the dummy line) or a nonzero
 // byte in bytes 512..1023.
-shell::Status read_optigraphics_header(common::InputFile& input, OptigraphicsHeader& header);
+[[nodiscard]] shell::Status read_optigraphics_header(common::InputFile& input, OptigraphicsHeader& header);
 
 }  // namespace readers::optigraphics

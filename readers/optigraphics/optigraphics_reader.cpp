@@ -2,6 +2,7 @@
 
 #include "readers/common/toolkit.h"
 #include "readers/optigraphics/optigraphics_header.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::optigraphics {
@@ -22,7 +23,7 @@ void print_optigraphics_statistics(const OptigraphicsHeader& header, const qmv::
   common::print_pixel_size(image.lines, image.width);
   common::print_inch_size(header.lines, header.width, header.resolution);
   common::print_resolution_ppi(header.resolution);
-  shell::print_message(shell::Stream::out, 65);
+  shell::print_message(shell::Stream::out, shell::MSG_COMPRESSION_TYPE);
   shell::print_text(shell::Stream::out, shell::format_text(" %d\n", {int{header.compression}}));
 }
 

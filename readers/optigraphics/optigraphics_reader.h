@@ -26,12 +26,12 @@ enum class LineEnd { end_of_line, end_of_image };
 // 64-bit and runs are clipped at the width, so codes that carry the position past the right
 // edge only lose the pixels beyond it. ERR_READ_FAILED when a code word or a literal byte
 // cannot be read; ERR_BAD_DATA for op 4, 6 or 8 to 15.
-shell::Status decode_optigraphics_line(common::InputFile& input, common::RunBuilder& runs, LineEnd& end);
+[[nodiscard]] shell::Status decode_optigraphics_line(common::InputFile& input, common::RunBuilder& runs, LineEnd& end);
 
 // The converter (interface of shell::Converter). Drops the dummy line and writes exactly the
 // header's line count less one: lines the data do not reach are empty, data beyond the count
 // are not read.
-shell::Status convert_optigraphics_file(const std::string& input_path, std::string& output_path,
+[[nodiscard]] shell::Status convert_optigraphics_file(const std::string& input_path, std::string& output_path,
                                         qmv::ImageRecord& image, std::uint16_t flags);
 
 }  // namespace readers::optigraphics

@@ -6,6 +6,7 @@
 #include "readers/common/fields.h"
 #include "readers/common/line_sink.h"
 #include "readers/common/progress.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::pck {
@@ -96,7 +97,8 @@ shell::Status convert_pck_file(const std::string& input_path, std::string& outpu
         return shell::ERR_NO_MEMORY;
       }
       sink.set_width(static_cast<std::uint16_t>(width));
-      if (flags & shell::CONVERT_VERBOSE) shell::print_message(shell::Stream::out, 70, {static_cast<unsigned>(width)});
+      if (flags & shell::CONVERT_VERBOSE)
+        shell::print_message(shell::Stream::out, shell::MSG_IMAGE_WIDTH, {static_cast<unsigned>(width)});
     }
     runs.clear();
     add_pck_runs(buffers.transitions, runs);

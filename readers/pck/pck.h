@@ -27,14 +27,14 @@ common::Read read_pck_byte(common::InputFile& input, std::uint8_t& byte);
 // read for as long as an entry starts before the last data byte. ERR_BAD_DATA when an
 // escape would take a length byte from beyond the data. Sums cannot wrap: N bytes hold at
 // most N / 3 entries of 65535.
-shell::Status decode_pck_transitions(std::span<const std::uint8_t> data, std::vector<std::uint32_t>& transitions);
+[[nodiscard]] shell::Status decode_pck_transitions(std::span<const std::uint8_t> data, std::vector<std::uint32_t>& transitions);
 
 // Adds a line's foreground runs [t1, t2), [t3, t4), ... to `runs`; with an even number of
 // entries the last one is trailing background. The builder clips them at its width.
 void add_pck_runs(const std::vector<std::uint32_t>& transitions, common::RunBuilder& runs);
 
 // The converter of pckqmv.
-shell::Status convert_pck_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
+[[nodiscard]] shell::Status convert_pck_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                std::uint16_t flags);
 
 }  // namespace readers::pck

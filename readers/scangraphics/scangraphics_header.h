@@ -39,6 +39,6 @@ struct ScanGraphicsHeader {
 // the mark at 12 or the byte-order mark at 14 is wrong, the first data block is 0, or the
 // first data word is outside 2..256 (word 1 of the first block holds the leading empty-line
 // count); ERR_UNSUPPORTED_CODING for a coding other than 0x0100.
-shell::Status read_scangraphics_header(common::InputFile& input, ScanGraphicsHeader& header);
+[[nodiscard]] shell::Status read_scangraphics_header(common::InputFile& input, ScanGraphicsHeader& header);
 
 }  // namespace readers::scangraphics

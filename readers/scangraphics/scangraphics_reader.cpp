@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "readers/common/toolkit.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::scangraphics {
@@ -91,7 +92,7 @@ shell::Status convert_scangraphics_file(const std::string& input_path, std::stri
   status = sink.write_header(header.lines, header.width, common::LineCount::exact);
   if (status != shell::ERR_NONE) return status;
   if (flags & shell::CONVERT_VERBOSE) print_scangraphics_statistics(header);
-  shell::print_message(shell::Stream::err, 49, {0});
+  shell::print_message(shell::Stream::err, shell::MSG_PERCENT_DONE, {0});
 
   // The leading empty lines are the first lines of the image.
   std::uint16_t leading_word = 0;

@@ -28,11 +28,11 @@ class DataWords {
   DataWords(common::InputFile& input, const ScanGraphicsHeader& header) : input_(input), order_(header.order) {}
 
   // Positions the input at the first data word, the header's word of the first block.
-  shell::Status start(const ScanGraphicsHeader& header);
+  [[nodiscard]] shell::Status start(const ScanGraphicsHeader& header);
 
   // The next data word in host order. ERR_NONE; ERR_PREMATURE_EOF when the file ends where a
   // word is due; ERR_READ_FAILED when reading fails or a block start cannot be stepped over.
-  shell::Status next(std::uint16_t& word);
+  [[nodiscard]] shell::Status next(std::uint16_t& word);
 
  private:
   common::InputFile& input_;
@@ -43,7 +43,7 @@ class DataWords {
 // Called with each word just read and the in-block offset it was read at, which becomes that
 // of the next word. A word read at offset 512 is word 1 of the next block: it is replaced by
 // that block's word 3, word 2 stepped over. ERR_NONE or ERR_READ_FAILED.
-shell::Status skip_scangraphics_block_start(std::uint16_t& word, common::InputFile& input, common::ByteOrder order,
+[[nodiscard]] shell::Status skip_scangraphics_block_start(std::uint16_t& word, common::InputFile& input, common::ByteOrder order,
                                             std::uint32_t& block_offset);
 
 // One line's transitions, kept strictly ascending: a transition at the column of the one kept
@@ -53,7 +53,7 @@ shell::Status skip_scangraphics_block_start(std::uint16_t& word, common::InputFi
 class TransitionList {
  public:
   explicit TransitionList(std::uint16_t width);
-  shell::Status add(std::uint16_t column);
+  [[nodiscard]] shell::Status add(std::uint16_t column);
   void clear() { columns_.clear(); }
   const std::vector<std::uint16_t>& columns() const { return columns_; }
 
@@ -65,7 +65,7 @@ class TransitionList {
 // The converter (interface of shell::Converter). Writes exactly the header's line count:
 // the leading empty lines count among them, lines the markers skip or the end code leaves
 // are empty, and lines beyond the count are dropped.
-shell::Status convert_scangraphics_file(const std::string& input_path, std::string& output_path,
+[[nodiscard]] shell::Status convert_scangraphics_file(const std::string& input_path, std::string& output_path,
                                         qmv::ImageRecord& image, std::uint16_t flags);
 
 }  // namespace readers::scangraphics

@@ -6,6 +6,7 @@
 #include "readers/common/progress.h"
 #include "readers/common/run_builder.h"
 #include "readers/strips/strip_bytes.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::strips {
@@ -14,8 +15,6 @@ namespace {
 using common::LineSink;
 using common::ProgressMeter;
 using common::RunBuilder;
-
-constexpr int MSG_PROGRESS = 49;
 
 // The decoder's line sink for one strip: the strip's progress before each line, the runs
 // gathered (clipped and joined) and written as one line record.
@@ -28,7 +27,7 @@ class StripLines {
     runs_.clear();
   }
   void add_run(std::uint64_t x0, std::uint64_t x1) { runs_.add(x0, x1); }
-  shell::Status end_line() { return sink_.write_runs(runs_); }
+  [[nodiscard]] shell::Status end_line() { return sink_.write_runs(runs_); }
 
  private:
   LineSink& sink_;
@@ -74,10 +73,10 @@ shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhIm
 
   const std::uint64_t strips = mh_strips_needed(image);
   // An image of no lines is still one strip to its reader: its 0% shows all the same.
-  if (strips == 0) shell::print_message(shell::Stream::err, MSG_PROGRESS, {0});
+  if (strips == 0) shell::print_message(shell::Stream::err, shell::MSG_PERCENT_DONE, {0});
   for (std::uint64_t k = 0; k < strips; ++k) {
     // Each strip shows its own progress from 0.
-    shell::print_message(shell::Stream::err, MSG_PROGRESS, {0});
+    shell::print_message(shell::Stream::err, shell::MSG_PERCENT_DONE, {0});
     bytes.start(image.strips[k].offset, image.strips[k].byte_count);
     const std::uint32_t lines = mh_strip_lines(image, k);
     StripLines strip_lines(sink, runs, lines);

@@ -51,12 +51,12 @@ std::uint32_t mh_strip_lines(const MhImage& image, std::uint64_t index);
 // Checks the layout before anything is decoded: ERR_IMAGE_TOO_LARGE for a width of 0 or a
 // width or length above 65535; ERR_BAD_DATA when there are fewer strips than the lines need;
 // ERR_READ_FAILED when a strip reaches past `file_size`. 0 when it can be decoded.
-shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size);
+[[nodiscard]] shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size);
 
 // Decodes every strip of `image` from `input`, one line record per line into `sink`, printing
 // the progress of each strip on standard error. The layout must have passed check_mh_image.
 // 0; ERR_READ_FAILED, ERR_BAD_CCITT_CODE, ERR_NO_MEMORY, or the sink's ERR_WRITE_FAILED.
-shell::Status decode_mh_strips(platform::File& input, common::LineSink& sink, const MhImage& image);
+[[nodiscard]] shell::Status decode_mh_strips(platform::File& input, common::LineSink& sink, const MhImage& image);
 
 // The whole conversion of a Modified Huffman image into the QMV file `output_path`:
 // check_mh_image against `file_size` (the input's size, which the caller has already
@@ -65,7 +65,7 @@ shell::Status decode_mh_strips(platform::File& input, common::LineSink& sink, co
 // decode_mh_strips, flush and close. Returns the first failure: a status of check_mh_image
 // (nothing created), of qmv_open, or of the decoding (the partial output is left for the
 // driver to delete).
-shell::Status convert_mh_image(platform::File& input, std::uint64_t file_size, const std::string& output_path,
+[[nodiscard]] shell::Status convert_mh_image(platform::File& input, std::uint64_t file_size, const std::string& output_path,
                                const MhImage& image, const std::function<void()>& output_opened = {});
 
 }  // namespace readers::strips

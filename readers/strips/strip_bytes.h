@@ -27,7 +27,7 @@ class StripBytes final : public ccitt::MhByteSource {
   StripBytes(platform::File& input, bool reverse_bits) : input_(input), reverse_(reverse_bits) {}
 
   // Takes the window. ERR_NO_MEMORY when it cannot be had.
-  shell::Status allocate();
+  [[nodiscard]] shell::Status allocate();
 
   // Makes the strip of `byte_count` bytes at `offset` the current one.
   void start(std::uint64_t offset, std::uint64_t byte_count);
@@ -35,10 +35,10 @@ class StripBytes final : public ccitt::MhByteSource {
   // The strip's bytes not yet taken, up to `most`: sets `data` and `size` and moves past
   // them; `size` 0 at the end of the strip. ERR_READ_FAILED when the file cannot be read
   // or ends inside the strip.
-  shell::Status take(std::size_t most, const std::uint8_t*& data, std::size_t& size) override;
+  [[nodiscard]] shell::Status take(std::size_t most, const std::uint8_t*& data, std::size_t& size) override;
 
   // The next byte, or ERR_READ_FAILED at the end of the strip.
-  shell::Status next(std::uint8_t& byte) {
+  [[nodiscard]] shell::Status next(std::uint8_t& byte) {
     if (pos_ < held_ && strip_left_ > 0) {
       byte = window_[pos_++];
       --strip_left_;
@@ -54,12 +54,12 @@ class StripBytes final : public ccitt::MhByteSource {
 
   // Copies the next `n` bytes of the strip to `out` (or passes over them when `out` is null).
   // ERR_READ_FAILED when the strip ends first.
-  shell::Status read(std::uint8_t* out, std::size_t n);
+  [[nodiscard]] shell::Status read(std::uint8_t* out, std::size_t n);
 
   std::uint64_t strip_left() const { return strip_left_; }
 
  private:
-  shell::Status load();
+  [[nodiscard]] shell::Status load();
 
   platform::File& input_;
   bool reverse_;

@@ -7,6 +7,7 @@
 #include "readers/tiff/tiff_directory.h"
 #include "readers/tiff/tiff_strips.h"
 #include "readers/tiff/tiff_tags.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace readers::tiff {
@@ -15,28 +16,14 @@ namespace {
 using readers::common::LineSink;
 using shell::Stream;
 
-enum Message {
-  MSG_IMAGE_NAME = 37,
-  MSG_DESCRIPTION = 38,
-  MSG_SCANNER_MAKE = 39,
-  MSG_SCANNER_MODEL = 40,
-  MSG_UNKNOWN_UNITS = 41,
-  MSG_UNCOMPRESSED = 48,
-  MSG_GROUP3_1D = 50,
-  MSG_STRIP_COUNT = 51,
-  MSG_GROUP3_FAX = 52,
-  MSG_GROUP4 = 53,
-  MSG_PACKBITS = 54,
-};
-
 constexpr double CENTIMETRES_PER_INCH = 2.54;
 
 void print_texts(const TiffImageInfo& info) {
   const std::pair<int, const std::string*> texts[] = {
-      {MSG_IMAGE_NAME, &info.DocumentName},
-      {MSG_DESCRIPTION, &info.ImageDescription},
-      {MSG_SCANNER_MAKE, &info.Make},
-      {MSG_SCANNER_MODEL, &info.Model},
+      {shell::MSG_IMAGE_NAME, &info.DocumentName},
+      {shell::MSG_DESCRIPTION, &info.ImageDescription},
+      {shell::MSG_SCANNER_MAKE, &info.Make},
+      {shell::MSG_SCANNER_MODEL, &info.Model},
   };
   for (const auto& [number, text] : texts)
     if (!text->empty()) shell::print_message(Stream::out, number, {*text});
@@ -58,7 +45,7 @@ void print_size(const TiffImageInfo& info) {
 
 void print_strip_count(const TiffImageInfo& info, bool verbose) {
   if (verbose && info.StripsPerImage > 1)
-    shell::print_message(Stream::out, MSG_STRIP_COUNT, {static_cast<int>(info.StripsPerImage)});
+    shell::print_message(Stream::out, shell::MSG_STRIP_COUNT, {static_cast<int>(info.StripsPerImage)});
 }
 
 strips::MhImage mh_image_of(const TiffImageInfo& info) {
@@ -80,7 +67,7 @@ strips::MhImage mh_image_of(const TiffImageInfo& info) {
 // The output of uncompressed and PackBits lines (finished records through a buffered file), the
 // header words, the strip count under -V, then the strips.
 template <typename StripConverter>
-shell::Status convert_strips(platform::File& input, const std::string& output_path, const TiffImageInfo& info,
+[[nodiscard]] shell::Status convert_strips(platform::File& input, const std::string& output_path, const TiffImageInfo& info,
                              bool verbose, StripConverter convert) {
   LineSink sink;
   if (shell::Status s = sink.open_buffered(output_path, readers::common::OpenReport::silent); s != shell::ERR_NONE)
@@ -122,28 +109,28 @@ shell::Status convert_tiff_file(const std::string& input_path, std::string& outp
     info.XResolution *= CENTIMETRES_PER_INCH;
     info.YResolution *= CENTIMETRES_PER_INCH;
   } else if (info.ResolutionUnit != RESOLUTION_INCH) {
-    shell::print_message(Stream::out, MSG_UNKNOWN_UNITS);
+    shell::print_message(Stream::out, shell::MSG_UNKNOWN_UNITS);
   }
   if (info.XResolution == info.YResolution && info.XResolution > 0.0) image.density = info.XResolution;
   if (verbose) print_size(info);
 
   switch (info.Compression) {
     case COMPRESSION_NONE:
-      if (verbose) shell::print_message(Stream::out, MSG_UNCOMPRESSED);
+      if (verbose) shell::print_message(Stream::out, shell::MSG_UNCOMPRESSED);
       return convert_strips(input, output_path, info, verbose, convert_uncompressed_strips);
     case COMPRESSION_PACKBITS:
-      if (verbose) shell::print_message(Stream::out, MSG_PACKBITS);
+      if (verbose) shell::print_message(Stream::out, shell::MSG_PACKBITS);
       return convert_strips(input, output_path, info, verbose, convert_packbits_strips);
     case COMPRESSION_MODIFIED_HUFFMAN: {
-      if (verbose) shell::print_message(Stream::out, MSG_GROUP3_1D);
+      if (verbose) shell::print_message(Stream::out, shell::MSG_GROUP3_1D);
       return strips::convert_mh_image(input, static_cast<std::uint64_t>(file_size), output_path, mh_image_of(info),
                                       [&] { print_strip_count(info, verbose); });
     }
     case COMPRESSION_GROUP3:
-      shell::print_message(Stream::out, MSG_GROUP3_FAX);
+      shell::print_message(Stream::out, shell::MSG_GROUP3_FAX);
       return shell::ERR_UNSUPPORTED_COMPRESSION;
     case COMPRESSION_GROUP4:
-      shell::print_message(Stream::out, MSG_GROUP4);
+      shell::print_message(Stream::out, shell::MSG_GROUP4);
       return shell::ERR_UNSUPPORTED_COMPRESSION;
     default:
       return shell::ERR_UNSUPPORTED_COMPRESSION;

@@ -14,7 +14,7 @@ namespace readers::tiff {
 // completes `image` (lines, width, position, and the density when both resolutions agree),
 // and writes `output_path` by the compression. Unsupported compressions create no output;
 // messages 52 and 53 name Group 3 and Group 4. Returns 0 or the first failure's status.
-shell::Status convert_tiff_file(const std::string& input_path, std::string& output_path,
+[[nodiscard]] shell::Status convert_tiff_file(const std::string& input_path, std::string& output_path,
                                 qmv::ImageRecord& image, std::uint16_t flags);
 
 }  // namespace readers::tiff

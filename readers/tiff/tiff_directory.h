@@ -59,10 +59,10 @@ struct TiffDirectory {
 // Reads the header and then the first IFD. ERR_READ_FAILED when the header, the entry count
 // or an entry is cut short; ERR_BAD_DATA for a byte-order mark other than "II" and "MM" or a
 // BigTIFF header.
-shell::Status read_tiff_header(platform::File& input, TiffDirectory& dir);
+[[nodiscard]] shell::Status read_tiff_header(platform::File& input, TiffDirectory& dir);
 
 // Reads the IFD at `offset`: its entry count and every entry. ERR_READ_FAILED when cut short.
-shell::Status read_tiff_ifd(platform::File& input, TiffDirectory& dir, std::uint32_t offset);
+[[nodiscard]] shell::Status read_tiff_ifd(platform::File& input, TiffDirectory& dir, std::uint32_t offset);
 
 // The single value of an entry: the first byte (BYTE) or the first 16-bit word (SHORT) of the
 // value field, zero-extended; for every other type the 32-bit value field.
@@ -71,17 +71,17 @@ std::uint32_t get_ifd_entry_value(const TiffDirectory& dir, const TiffIfdEntry& 
 // Reads all `count` SHORT or LONG values of an entry into `values` (one value, or values in
 // the value field, without reading). An entry of another type gives no values. ERR_READ_FAILED
 // when the values do not lie within the file's `file_size` bytes or cannot be read.
-shell::Status read_ifd_array(platform::File& input, std::uint64_t file_size, const TiffDirectory& dir,
+[[nodiscard]] shell::Status read_ifd_array(platform::File& input, std::uint64_t file_size, const TiffDirectory& dir,
                              const TiffIfdEntry& entry, std::vector<std::uint32_t>& values);
 
 // Reads the RATIONAL the entry points to: numerator / denominator, 0.0 for a denominator of
 // 0. ERR_READ_FAILED when it cannot be read.
-shell::Status read_ifd_rational(platform::File& input, const TiffDirectory& dir, const TiffIfdEntry& entry,
+[[nodiscard]] shell::Status read_ifd_rational(platform::File& input, const TiffDirectory& dir, const TiffIfdEntry& entry,
                                 double& value);
 
 // Reads an ASCII entry: at most TIFF_TEXT_BYTES bytes of it, the last of them dropped, up to
 // its first NUL. ERR_READ_FAILED when cut short.
-shell::Status read_ifd_text(platform::File& input, const TiffDirectory& dir, const TiffIfdEntry& entry,
+[[nodiscard]] shell::Status read_ifd_text(platform::File& input, const TiffDirectory& dir, const TiffIfdEntry& entry,
                             std::string& text);
 
 }  // namespace readers::tiff

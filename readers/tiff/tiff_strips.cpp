@@ -41,7 +41,7 @@ struct LineWork {
 
   // The record of the line at `bits`: the black pixels are the 1 bits for
   // PhotometricInterpretation 0 and the 0 bits for 1, the bits that differ from white.
-  shell::Status write_line(const std::uint8_t* bits, const TiffImageInfo& info, LineSink& sink) {
+  [[nodiscard]] shell::Status write_line(const std::uint8_t* bits, const TiffImageInfo& info, LineSink& sink) {
     const std::size_t n = qmv::bitmap_to_qmv_line(bits, words.data(),
                                                   static_cast<std::uint16_t>(info.ImageWidth),
                                                   static_cast<int>(info.PhotometricInterpretation));
@@ -78,7 +78,7 @@ class StripCursor {
 
   // Points `data` at the next `n` bytes where they lie, and moves past them, when the window
   // holds them together; else leaves `data` null and takes nothing.
-  shell::Status take_in_place(std::size_t n, const std::uint8_t*& data) {
+  [[nodiscard]] shell::Status take_in_place(std::size_t n, const std::uint8_t*& data) {
     data = nullptr;
     if (at_ == end_) {
       if (shell::Status s = refill(); s != shell::ERR_NONE) return s;
@@ -135,7 +135,7 @@ inline void fill_in_pieces(std::uint8_t* to, std::uint8_t byte, std::size_t n) {
 
 // One PackBits-coded line into work.line. Bytes that a run places beyond the line are dropped,
 // and the next line starts with the next control byte.
-shell::Status unpack_line(StripCursor& strip, LineWork& work, const std::uint8_t*& bits) {
+[[nodiscard]] shell::Status unpack_line(StripCursor& strip, LineWork& work, const std::uint8_t*& bits) {
   const std::size_t row_bytes = work.row_bytes;
   std::uint8_t* line = work.line.data();
   bits = line;
@@ -197,7 +197,7 @@ enum class Progress { per_strip, per_line };
 // The strips' lines, each read by `read_line(cursor, work, bits)` (which leaves `bits` at the
 // line's bytes), written as records.
 template <typename ReadLine>
-shell::Status convert_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info, Progress step,
+[[nodiscard]] shell::Status convert_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info, Progress step,
                              ReadLine read_line) {
   StripBytes strip(input, info.reverse_bits);
   LineWork work;

@@ -14,13 +14,13 @@ namespace readers::tiff {
 
 // Uncompressed strips: (ImageWidth + 7) / 8 bytes per line. 0, ERR_NO_MEMORY, ERR_READ_FAILED
 // or ERR_WRITE_FAILED.
-shell::Status convert_uncompressed_strips(platform::File& input, readers::common::LineSink& sink,
+[[nodiscard]] shell::Status convert_uncompressed_strips(platform::File& input, readers::common::LineSink& sink,
                                           const TiffImageInfo& info);
 
 // PackBits strips: every line coded on its own; bytes that a run places beyond the line are
 // dropped and the next line starts with the next control byte. 0, ERR_NO_MEMORY,
 // ERR_READ_FAILED or ERR_WRITE_FAILED.
-shell::Status convert_packbits_strips(platform::File& input, readers::common::LineSink& sink,
+[[nodiscard]] shell::Status convert_packbits_strips(platform::File& input, readers::common::LineSink& sink,
                                       const TiffImageInfo& info);
 
 }  // namespace readers::tiff

@@ -40,7 +40,7 @@ struct Seen {
   const TiffIfdEntry* byte_counts = nullptr;
 };
 
-shell::Status apply_entry(const TiffDirectory& dir, const TiffIfdEntry& e, TiffImageInfo& info,
+[[nodiscard]] shell::Status apply_entry(const TiffDirectory& dir, const TiffIfdEntry& e, TiffImageInfo& info,
                           platform::File& input, Seen& seen) {
   const std::uint32_t value = get_ifd_entry_value(dir, e);
   switch (e.tag) {

@@ -57,7 +57,7 @@ std::uint32_t strip_lines(const TiffImageInfo& info, std::uint32_t k);
 // offsets or byte counts, or several strips without StripByteCounts; ERR_IMAGE_TOO_LARGE for
 // a width of 0 or a width or length above 65535; ERR_READ_FAILED when a value or a strip
 // lies beyond the file's `file_size` bytes or cannot be read.
-shell::Status parse_tiff_tags(const TiffDirectory& dir, TiffImageInfo& info, platform::File& input,
+[[nodiscard]] shell::Status parse_tiff_tags(const TiffDirectory& dir, TiffImageInfo& info, platform::File& input,
                               std::uint64_t file_size);
 
 }  // namespace readers::tiff

@@ -52,6 +52,6 @@ std::int64_t vidar_line_count(const VidarHeader& header);
 // ERR_IMAGE_TOO_LARGE for more than 8191 bytes per line or a line count outside 0..65535;
 // ERR_UNSUPPORTED_CODING for a banded header whose coding is not 1 (the record is then
 // already completed).
-shell::Status read_vidar_header(common::InputFile& input, VidarHeader& header, qmv::ImageRecord& image);
+[[nodiscard]] shell::Status read_vidar_header(common::InputFile& input, VidarHeader& header, qmv::ImageRecord& image);
 
 }  // namespace readers::vidar

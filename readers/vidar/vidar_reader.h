@@ -27,11 +27,11 @@ namespace readers::vidar {
 // byte of op 5 is missing; ERR_TRUNCATED_ZERO_RUN, ERR_TRUNCATED_ONE_RUN where op 1 or op 7
 // lacks its second byte; ERR_TRUNCATED_LITERAL for a missing literal byte; ERR_BAD_DATA for
 // op 2 or 3.
-shell::Status decode_vidar_line(common::InputFile& input, common::RunBuilder& runs);
+[[nodiscard]] shell::Status decode_vidar_line(common::InputFile& input, common::RunBuilder& runs);
 
 // The converter (interface of shell::Converter). Decodes exactly the header's line count,
 // so the QMV header always matches the records behind it.
-shell::Status convert_vidar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
+[[nodiscard]] shell::Status convert_vidar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                  std::uint16_t flags);
 
 }  // namespace readers::vidar

@@ -20,7 +20,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "shell/driver.h"
+#include "driver/driver.h"
 #include "shell/messages.h"
 #include "shell/output.h"
 
@@ -87,10 +87,10 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
 
 int main(int argc, char** argv) {
   const std::string actions = steer();
-  shell::DriverEdition edition = shell::DriverEdition::standard;
-  if (actions.find("edition=earlier") != std::string::npos) edition = shell::DriverEdition::earlier;
-  if (actions.find("edition=upgrade") != std::string::npos) edition = shell::DriverEdition::upgrade;
-  if (actions.find("edition=group4") != std::string::npos) edition = shell::DriverEdition::group4;
+  shell::EditionPolicy edition = shell::STANDARD_EDITION;
+  if (actions.find("edition=earlier") != std::string::npos) edition = shell::EARLIER_EDITION;
+  if (actions.find("edition=upgrade") != std::string::npos) edition = shell::UPGRADE_EDITION;
+  if (actions.find("edition=group4") != std::string::npos) edition = shell::GROUP4_EDITION;
   static const shell::ProgramIdentity identity{
       "Steered Test Conversion Utility\n", "Version 3.5 Revision A - Released", "Jan 01 1991",
       ".vid.rle.   ", steered_converter, edition, nullptr};

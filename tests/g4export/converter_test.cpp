@@ -75,7 +75,7 @@ TEST_F(Converter, BadRecordsEndTheConversionAndLeaveTheInputUntouched) {
           << input.size() << " words, cals " << cals;
       EXPECT_EQ(read_file(path("bad.qmv")), bytes);
       EXPECT_TRUE(shell::is_current_output(path("bad.out")));  // the driver deletes it
-      EXPECT_FALSE(g4export::group4_export_state().output_handle.is_open());
+      EXPECT_FALSE(state().output_handle.is_open());
     }
   }
 }
@@ -109,8 +109,8 @@ TEST_F(Converter, VerboseNamesTheOutputKind) {
 TEST_F(Converter, TransitionListsAreFreedAfterASuccess) {
   write_file(path("t.qmv"), words({1, 8, 0}));
   ASSERT_EQ(convert(path("t.qmv"), path("t.mg4")), 0);
-  EXPECT_TRUE(g4export::group4_export_state().coding_line.empty());
-  EXPECT_TRUE(g4export::group4_export_state().reference_line.empty());
+  EXPECT_TRUE(state().coding_line.empty());
+  EXPECT_TRUE(state().reference_line.empty());
 }
 
 TEST_F(Converter, OddStripsArePaddedAndTheLastIsNot) {
@@ -121,7 +121,7 @@ TEST_F(Converter, OddStripsArePaddedAndTheLastIsNot) {
     std::remove(path("p.mg4").c_str());
     ASSERT_EQ(convert(path("p.qmv"), path("p.mg4")), 0);
     MorvaneFile m = read_morvane(path("p.mg4"));
-    const auto& strip1 = g4export::group4_export_state().strip_byte_counts;
+    const auto& strip1 = state().strip_byte_counts;
     if ((4 + strip1[0]) % 2 == 1 && m.raster_length % 2 == 1) {
       EXPECT_EQ(m.strip_offsets[1], 4 + strip1[0] + 1);
       EXPECT_EQ(m.bytes[4 + strip1[0]], 0);

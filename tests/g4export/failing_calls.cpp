@@ -82,7 +82,7 @@ TEST_F(FailingCalls, APositionBehindTheCalsHeaderThatCannotBeSetIsAWriteFailure)
   write_file(path("c.qmv"), group4_oracle::be_words({1, 8, 0}));
   fail_seek_to = g4export::CALS_HEADER_BYTES;
   EXPECT_EQ(convert(path("c.qmv"), path("c.gp4")), shell::ERR_WRITE_FAILED);
-  EXPECT_FALSE(g4export::group4_export_state().output_handle.is_open());
+  EXPECT_FALSE(state().output_handle.is_open());
   EXPECT_TRUE(shell::is_current_output(path("c.gp4")));  // the driver deletes it
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,8 +108,6 @@ class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shell::init_catalog(shell::CatalogEdition::group4);
-    g4export::Group4ExportState& state = g4export::group4_export_state();
-    state.keep_mirror = false;
     g4export::set_export_format(g4export::GROUP4_FORMAT_MORVANE);
   }
   void TearDown() override { shell::clear_current_output(); }
@@ -122,13 +121,18 @@ class ExportTest : public ::testing::Test {
     qmv::ImageRecord settings = default_settings();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    shell::Status status = g4export::convert_qmv_to_group4_file(input, out_path, settings, flags);
+    state_ = std::make_unique<g4export::Group4ExportState>();
+    shell::Status status = g4export::convert_qmv_to_group4(input, out_path, settings, flags, *state_);
     out_ = ::testing::internal::GetCapturedStdout();
     err_ = ::testing::internal::GetCapturedStderr();
     return status;
   }
 
+  // What the last conversion left in the state made for it.
+  const g4export::Group4ExportState& state() const { return *state_; }
+
   testing_support::TempDir dir_;
+  std::unique_ptr<g4export::Group4ExportState> state_;
   std::string out_;
   std::string err_;
 };

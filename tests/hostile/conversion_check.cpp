@@ -152,12 +152,12 @@ std::string check_resources(const ResourceMark& before) {
   for (int slot = 0; slot < qmv::BUFIO_SLOTS; ++slot) {
     if (qmv::bufio_tell(slot) >= 0) {
       faults += "buffered-file slot " + std::to_string(slot) + " left open; ";
-      qmv::bufio_close(slot);
+      (void)qmv::bufio_close(slot);  // freed for the next check; the fault is already noted
     }
   }
   if (qmv::qmv_flush(0) != shell::ERR_BAD_SLOT) {
     faults += "QMV word-file slot left open; ";
-    qmv::qmv_close(0);
+    (void)qmv::qmv_close(0);  // freed for the next check; the fault is already noted
   }
   int a = qmv::Bufopen("/dev/null"), b = qmv::Bufopen("/dev/null");
   if (a < 0 || b < 0) faults += "a two-slot reader slot left open; ";

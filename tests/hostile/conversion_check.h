@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "qmv/image_record.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 #include "shell/status.h"
 
 namespace hostile {

@@ -21,7 +21,6 @@ using hostile::Bytes;
 
 void prepare_export(std::int16_t format) {
   shell::init_catalog(shell::CatalogEdition::group4);
-  g4export::group4_export_state().keep_mirror = false;
   g4export::set_export_format(format);
 }
 

@@ -39,7 +39,7 @@ shell::Status toy_converter(const std::string& input, std::string& output, qmv::
     case 's': return 1234;
     case 'l': write_raster(output, in[0], in[1], false); shell::clear_current_output(); return shell::ERR_BAD_DATA;
     case 'p': return write_raster(output, in[0], in[1], true);
-    case 'f': { int slot; qmv::bufio_open(input, qmv::BufioMode::read, slot); return shell::ERR_BAD_DATA; }
+    case 'f': { int slot; (void)qmv::bufio_open(input, qmv::BufioMode::read, slot); return shell::ERR_BAD_DATA; }  // leaks
     case 'e': std::exit(3);
     case 'x': return shell::ERR_BAD_DATA;
     case 'z': { volatile double zero = 0.0; image.density = 1.0 / zero; return shell::ERR_BAD_DATA; }

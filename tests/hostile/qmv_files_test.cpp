@@ -73,7 +73,7 @@ TEST(HostileQmvFiles, ImageRecordFromACorruptQmdFile) {
     std::string raster_path = std::filesystem::path(qmd_path).replace_extension(".qmv").string();
     hostile::write_bytes(raster_path, raster);
     qmv::ImageRecord record = hostile::default_image_record();
-    qmv::read_image_record(raster_path, record);
+    if (qmv::read_image_record(raster_path, record) != shell::ERR_NONE) return "read_image_record failed";
     if (is_fixture && record.density != kImage.density) return "the fixture's .QMD line was not read";
     qmv::ImageRecord direct = hostile::default_image_record();
     const int fields = qmv::read_qmd_file(qmd_path, direct);

@@ -39,7 +39,6 @@ hostile::ConverterJob export_job(std::int16_t format) {
   job.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
   job.prepare = [format] {
     shell::init_catalog(shell::CatalogEdition::group4);
-    g4export::group4_export_state().keep_mirror = false;
     g4export::set_export_format(format);
   };
   return job;

@@ -25,7 +25,7 @@ Bytes pattern(std::size_t n) {
 struct Slot {
   Slot(const std::string& path, qmv::BufioMode mode) { status = qmv::bufio_open(path, mode, number); }
   ~Slot() {
-    qmv::bufio_close(number);
+    (void)qmv::bufio_close(number);  // clean-up; the tests check the closes they mean
     shell::clear_current_output();
   }
   Bytes read(std::size_t n, std::int64_t expected_result) {

@@ -124,6 +124,6 @@ TEST(ReadImageRecord, MissingInputKeepsTheCallersValuesAndAnInputNamedQmdIsNotIt
 
   write_text(dir.file("scan.qmd"), qmd_text);  // a raster that happens to be named .qmd
   r = callers_record();
-  qmv::read_image_record(dir.file("scan.qmd"), r);
+  EXPECT_EQ(qmv::read_image_record(dir.file("scan.qmd"), r), shell::ERR_NONE);
   EXPECT_EQ(qmv::encode_image_record(r), qmv::encode_image_record(expected));
 }

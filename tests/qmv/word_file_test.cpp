@@ -19,7 +19,7 @@ namespace {
 struct WordFile {
   explicit WordFile(const std::string& name) : path(name) { status = qmv::qmv_open(name); }
   ~WordFile() {
-    qmv::qmv_close(0);
+    (void)qmv::qmv_close(0);  // clean-up; the tests check the closes they mean
     shell::clear_current_output();
   }
   std::size_t size_on_disk() const { return read_file(path).size(); }

@@ -14,7 +14,7 @@
 #include "readers/pck/pck.h"
 #include "readers/scangraphics/scangraphics_reader.h"
 #include "readers/vidar/vidar_reader.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 #include "shell/output.h"
 #include "test_support.h"
 

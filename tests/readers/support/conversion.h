@@ -8,7 +8,7 @@
 
 #include "qmv/image_record.h"
 #include "reader_test.h"
-#include "shell/driver.h"
+#include "driver/driver.h"
 #include "shell/status.h"
 
 namespace reader_test {

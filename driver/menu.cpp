@@ -1,4 +1,4 @@
-#include "shell/menu.h"
+#include "driver/menu.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "shell/catalog.h"
 #include "shell/handlers.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
@@ -30,7 +31,7 @@ void ask(Prompt prompt, Accept accept, bool empty_is_valid = true) {
     prompt();
     std::string answer = read_answer();
     if (answer.empty() ? empty_is_valid : accept(answer)) return;
-    print_message(Stream::err, 108);
+    print_message(Stream::err, MSG_INVALID_OPTION);
   }
 }
 
@@ -42,7 +43,7 @@ std::optional<std::int16_t> integer_in(const std::string& answer, long long low,
 }
 
 void ask_output_dir(ConfigRecord& c) {
-  ask([&] { print_message(Stream::err, 102, {fixed_text(c.output_dir)}); },
+  ask([&] { print_message(Stream::err, MSG_MENU_OUTPUT_DIR, {fixed_text(c.output_dir)}); },
       [&](std::string answer) {
         if (answer.back() != '/') answer += '/';
         return store_fixed_text(c.output_dir, answer);  // longer than the field: invalid
@@ -51,8 +52,9 @@ void ask_output_dir(ConfigRecord& c) {
 
 void ask_output_format(ConfigRecord& c) {
   ask([&] {
-        for (int n = 103; n <= 106; ++n) print_message(Stream::err, n);
-        print_message(Stream::err, 107, {static_cast<int>(c.output_format)});
+        for (int n : {MSG_MENU_FORMAT_QMD, MSG_MENU_FORMAT_QMX, MSG_MENU_FORMAT_QMV2, MSG_MENU_FORMAT_QH})
+          print_message(Stream::err, n);
+        print_message(Stream::err, MSG_MENU_OPTION, {static_cast<int>(c.output_format)});
       },
       [&](const std::string& answer) {
         auto v = integer_in(answer, 1, 4);
@@ -66,8 +68,8 @@ void ask_group4_format(ConfigRecord& c) {
   // Morvane Group 4; so does the menu, which shows it, asks its questions and stores it so.
   if (c.input_format != GROUP4_FORMAT_CALS) c.input_format = GROUP4_FORMAT_MORVANE;
   ask([&] {
-        for (int n = 83; n <= 85; ++n) print_message(Stream::err, n);
-        print_message(Stream::err, 86, {c.input_format == GROUP4_FORMAT_CALS ? 2 : 1});
+        for (int n : {MSG_MENU_INPUT_FORMAT, MSG_MENU_MORVANE_GROUP4, MSG_MENU_CALS}) print_message(Stream::err, n);
+        print_message(Stream::err, MSG_MENU_INPUT_FORMAT_OPTION, {c.input_format == GROUP4_FORMAT_CALS ? 2 : 1});
       },
       [&](const std::string& answer) {
         auto v = integer_in(answer, 1, 2);
@@ -85,12 +87,14 @@ void ask_integer(int message, std::int16_t& field, long long low, long long high
       });
 }
 
-void ask_skip_factor(ConfigRecord& c) { ask_integer(112, c.skip_factor, -15, 80, c.skip_factor); }
-void ask_speckle_limit(ConfigRecord& c) { ask_integer(113, c.speckle_limit, 0, 80, c.speckle_limit); }
-void ask_color(ConfigRecord& c) { ask_integer(116, c.color, 0, 32767, c.color); }
+void ask_skip_factor(ConfigRecord& c) { ask_integer(MSG_MENU_SKIP_FACTOR, c.skip_factor, -15, 80, c.skip_factor); }
+void ask_speckle_limit(ConfigRecord& c) {
+  ask_integer(MSG_MENU_SPECKLE_LIMIT, c.speckle_limit, 0, 80, c.speckle_limit);
+}
+void ask_color(ConfigRecord& c) { ask_integer(MSG_MENU_COLOR, c.color, 0, 32767, c.color); }
 
 void ask_rotation(ConfigRecord& c) {
-  ask([&] { print_message(Stream::err, 114, {c.rotation * 90}); },
+  ask([&] { print_message(Stream::err, MSG_MENU_ROTATION, {c.rotation * 90}); },
       [&](const std::string& answer) {
         switch (read_integer(answer)) {
           case 0: case 360: c.rotation = 0; return true;
@@ -103,7 +107,7 @@ void ask_rotation(ConfigRecord& c) {
 }
 
 void ask_image_mode(ConfigRecord& c) {
-  ask([&] { print_message(Stream::err, 115, {c.image_mode & 1}); },
+  ask([&] { print_message(Stream::err, MSG_MENU_IMAGE_MODE, {c.image_mode & 1}); },
       [&](const std::string& answer) {
         long long v = read_integer(answer);
         if (v != 0 && v != 1 && v != 5 && v != 7) return false;
@@ -123,12 +127,12 @@ void ask_real(int message, double& field) {
 }
 
 void ask_position(ConfigRecord& c) {
-  ask_real(117, c.x_position);
-  ask_real(118, c.y_position);
+  ask_real(MSG_MENU_X_POSITION, c.x_position);
+  ask_real(MSG_MENU_Y_POSITION, c.y_position);
 }
 
 void ask_scale(ConfigRecord& c) {
-  ask([&] { print_message(Stream::err, 119, {c.scale}); },
+  ask([&] { print_message(Stream::err, MSG_MENU_SCALE, {c.scale}); },
       [&](const std::string& answer) {
         double v = read_real(answer);
         if (!(v > 0.0) || !std::isfinite(v)) return false;
@@ -147,8 +151,9 @@ bool no_density(double density) {
 void ask_density(ConfigRecord& c) {
   // While no density is stored, an empty answer is as invalid as 0.
   ask([&] {
-        std::string shown = no_density(c.density) ? std::string(message_text(121)) : format_text("%lg", {c.density});
-        print_message(Stream::err, 120, {shown});
+        std::string shown = no_density(c.density) ? std::string(message_text(MSG_NO_DEFAULT))
+                                                  : format_text("%lg", {c.density});
+        print_message(Stream::err, MSG_MENU_DENSITY, {shown});
       },
       [&](const std::string& answer) {
         // Only a density that any pixel count may be divided by: a tiny one would overflow.
@@ -217,30 +222,29 @@ void group4_menu(const std::string& program_path, ConfigRecord& c) {
 
 }  // namespace
 
-void run_configuration_menu(const std::string& program_path, ConfigRecord& config, DriverEdition edition) {
+void run_configuration_menu(const std::string& program_path, ConfigRecord& config, MenuKind menu) {
   platform::clear_screen();
   MessageFileOutcome outcome = load_message_file();
   if (outcome == MessageFileOutcome::failed) return;
   if (outcome == MessageFileOutcome::loaded) prepare_handler_texts();
-  print_message(Stream::err, 100);
-  print_message(Stream::err, 101);
-  switch (edition) {
-    case DriverEdition::standard:
-    case DriverEdition::earlier: standard_menu(program_path, config); break;
-    case DriverEdition::upgrade: upgrade_menu(program_path, config); break;
-    case DriverEdition::group4: group4_menu(program_path, config); break;
+  print_message(Stream::err, MSG_MENU_TITLE);
+  print_message(Stream::err, MSG_MENU_INTRO);
+  switch (menu) {
+    case MenuKind::standard: standard_menu(program_path, config); break;
+    case MenuKind::upgrade: upgrade_menu(program_path, config); break;
+    case MenuKind::group4: group4_menu(program_path, config); break;
   }
 }
 
-MenuRunner menu_runner(DriverEdition edition) {
-  switch (edition) {
-    case DriverEdition::upgrade:
-      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::upgrade); };
-    case DriverEdition::group4:
-      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::group4); };
-    default:
-      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, DriverEdition::standard); };
+MenuRunner menu_runner(MenuKind menu) {
+  switch (menu) {
+    case MenuKind::upgrade:
+      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::upgrade); };
+    case MenuKind::group4:
+      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::group4); };
+    case MenuKind::standard: break;
   }
+  return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::standard); };
 }
 
 }  // namespace shell

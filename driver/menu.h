@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "shell/driver.h"
+#include "driver/edition.h"
 #include "shell/trailer.h"
 
 namespace shell {
 
 // The menu of the program's edition: the standard one, the upgrade tool's (no output
 // directory, output format or erase reset) or the Group 4 export's.
-void run_configuration_menu(const std::string& program_path, ConfigRecord& config, DriverEdition edition);
+void run_configuration_menu(const std::string& program_path, ConfigRecord& config, MenuKind menu);
 
 // The same, in the form load_configuration takes.
-MenuRunner menu_runner(DriverEdition edition);
+MenuRunner menu_runner(MenuKind menu);
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/edition.h"
 #include "qmv/image_record.h"
 #include "shell/status.h"
 
@@ -22,21 +23,13 @@ namespace shell {
 using Converter = Status (*)(const std::string& input_path, std::string& output_path,
                              qmv::ImageRecord& image, std::uint16_t flags);
 
-// Which edition of the driver a program runs.
-enum class DriverEdition {
-  standard,  // tifqmv, gtxqmv, vidqmv
-  earlier,   // the seven older scanner converters: deletions through delete_unless_same
-  upgrade,   // qmvup: in place, no side file, no erasing, its own menu
-  group4,    // qmvg4: its own output extensions, menu and catalogue
-};
-
 struct ProgramIdentity {
   std::string_view title;             // ends with "\n"
   std::string_view version_text;
   std::string_view release_date;
   std::string_view input_extensions;  // 4-character entries, the last one "." and blanks
   Converter converter;
-  DriverEdition edition;
+  EditionPolicy edition;  // one of the four editions of edition.h
   // Called once after the settings are loaded, before the first file (the Group 4 export takes
   // its output kind from the configuration here). May be null.
   void (*start_run)(const ConfigRecord& config) = nullptr;

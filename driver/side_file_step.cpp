@@ -1,4 +1,4 @@
-#include "shell/side_file_step.h"
+#include "driver/side_file_step.h"
 
 #include "qmv/qmv2_trailer.h"
 #include "qmv/side_files.h"

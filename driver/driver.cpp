@@ -1,4 +1,4 @@
-#include "shell/driver.h"
+#include "driver/driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,13 +15,14 @@
 #include "platform/file.h"
 #include "shell/catalog.h"
 #include "shell/handlers.h"
-#include "shell/menu.h"
+#include "driver/menu.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output.h"
 #include "shell/paths.h"
 #include "shell/report.h"
-#include "shell/side_file_step.h"
+#include "driver/side_file_step.h"
 #include "shell/trailer.h"
 
 namespace shell {
@@ -68,7 +69,7 @@ void apply_integer(std::string_view value, std::int16_t& field, long long low, l
 void apply_rotation(std::string_view value, std::int16_t& rotation) {
   long long r = read_integer(value);
   if (!fits_int16(r) || r != 90 * (r / 90)) {
-    print_message(Stream::err, 95, {printable(r), rotation * 90});
+    print_message(Stream::err, MSG_BAD_ROTATION, {printable(r), rotation * 90});
     return;
   }
   if (r < 0) r += 360 * ((-r + 359) / 360);
@@ -87,20 +88,20 @@ void apply_switch(std::string_view arg, ConfigRecord& config, qmv::ImageRecord& 
   std::string_view value = switch_value(arg);
   switch (letter) {
     case 'C': case 'c': break;  // the menu has already run
-    case 'D': case 'd': apply_real(value, image.density, is_usable_density, 2); break;
-    case 'S': case 's': apply_real(value, image.scale, is_positive_real, 32); break;
-    case 'K': case 'k': apply_integer(value, image.skip_factor, -15, 80, 92); break;
-    case 'P': case 'p': apply_integer(value, image.speckle_limit, 0, 80, 93); break;
-    case 'L': case 'l': apply_integer(value, image.color, 1, 32767, 94); break;
+    case 'D': case 'd': apply_real(value, image.density, is_usable_density, MSG_BAD_DENSITY); break;
+    case 'S': case 's': apply_real(value, image.scale, is_positive_real, MSG_BAD_SCALE); break;
+    case 'K': case 'k': apply_integer(value, image.skip_factor, -15, 80, MSG_BAD_SKIP_FACTOR); break;
+    case 'P': case 'p': apply_integer(value, image.speckle_limit, 0, 80, MSG_BAD_SPECKLE_LIMIT); break;
+    case 'L': case 'l': apply_integer(value, image.color, 1, 32767, MSG_BAD_COLOR); break;
     case 'R': case 'r': apply_rotation(value, image.rotation); break;
-    case 'X': case 'x': apply_real(value, image.x_position, is_finite_real, 96); break;
-    case 'Y': case 'y': apply_real(value, image.y_position, is_finite_real, 97); break;
+    case 'X': case 'x': apply_real(value, image.x_position, is_finite_real, MSG_BAD_X_POSITION); break;
+    case 'Y': case 'y': apply_real(value, image.y_position, is_finite_real, MSG_BAD_Y_POSITION); break;
     case 'O': case 'o': run.target_directory = output_directory_of(value); break;
     case 'E': case 'e': config.erase_input = config.erase_input == 0 ? 1 : 0; break;
     case 'I': case 'i': config.switch_i = 1; break;
     case 'M': case 'm': config.switch_m = 1; break;
     case 'V': case 'v': run.flags |= CONVERT_VERBOSE; break;
-    default: print_message(Stream::err, 57, {letter}); break;
+    default: print_message(Stream::err, MSG_INVALID_SWITCH, {letter}); break;
   }
 }
 
@@ -141,17 +142,16 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string_view output_extension(const ProgramIdentity& identity, const ConfigRecord& config) {
-  if (identity.edition != DriverEdition::group4) return ".qmv";
+std::string_view output_extension(const EditionPolicy& edition, const ConfigRecord& config) {
+  if (edition.output_naming == OutputNaming::qmv) return ".qmv";
   // Only a damaged program file holds another kind; it is taken as Morvane Group 4.
   return config.input_format == GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
 }
 
 // The side file that the configured output format would write, when it is a separate file.
-std::optional<std::string> side_file_name(const ProgramIdentity& identity, const ConfigRecord& config,
+std::optional<std::string> side_file_name(const EditionPolicy& edition, const ConfigRecord& config,
                                           const std::string& output_path) {
-  if (identity.edition != DriverEdition::standard && identity.edition != DriverEdition::earlier)
-    return std::nullopt;
+  if (!edition.writes_side_file) return std::nullopt;
   const char* ext = nullptr;
   switch (config.output_format) {
     case OUTPUT_FORMAT_QMD: ext = ".qmd"; break;
@@ -166,7 +166,7 @@ std::optional<std::string> side_file_name(const ProgramIdentity& identity, const
 
 class Driver {
  public:
-  Driver(const ProgramIdentity& identity) : identity_(identity) {}
+  Driver(const ProgramIdentity& identity) : identity_(identity), edition_(identity.edition) {}
 
   [[noreturn]] void run(int argc, char** argv);
 
@@ -176,10 +176,12 @@ class Driver {
   void convert_match(const std::string& source_directory, const std::string& found);
   void finish_success(const std::string& input_path, const std::string& output_path);
   void finish_failure(const std::string& input_path, const std::string& output_path);
+  bool erase_input(const std::string& input_path, const std::string& output_path) const;
   bool is_output_of_this_run(const std::string& output_path) const;
   void remember_output(const std::string& output_path);
 
   const ProgramIdentity& identity_;
+  const EditionPolicy& edition_;
   std::string program_path_;
   ConfigRecord config_;
   qmv::ImageRecord image_;
@@ -194,12 +196,11 @@ class Driver {
 };
 
 void Driver::start_up(int argc, char** argv) {
-  const bool group4 = identity_.edition == DriverEdition::group4;
-  init_catalog(group4 ? CatalogEdition::group4 : CatalogEdition::standard);
+  init_catalog(edition_.catalog);
   install_handlers(0);
-  set_abort_deletes_output(identity_.edition != DriverEdition::upgrade);
+  set_abort_deletes_output(edition_.abort_deletes_output);
   program_path_ = own_program_path(argc > 0 ? argv[0] : nullptr);
-  load_configuration(program_path_, config_, run_.flags, menu_runner(identity_.edition));
+  load_configuration(program_path_, config_, run_.flags, menu_runner(edition_.menu));
 
   print_text(Stream::err, identity_.title);
   print_notice();
@@ -209,7 +210,7 @@ void Driver::start_up(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       std::string_view arg = argv[i];
       if (arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'C' || arg[1] == 'c'))
-        run_configuration_menu(program_path_, config_, identity_.edition);
+        run_configuration_menu(program_path_, config_, edition_.menu);
     }
   }
 
@@ -223,7 +224,7 @@ void Driver::start_up(int argc, char** argv) {
     else run_.input_names.emplace_back(arg);
   }
   while (run_.input_names.empty()) {
-    print_message(Stream::err, 4);
+    print_message(Stream::err, MSG_NAME_PROMPT);
     std::optional<std::string> line = platform::read_stdin_line();
     if (!line) abort_conversion();
     if (!line->empty()) run_.input_names.push_back(*line);
@@ -248,18 +249,18 @@ void Driver::convert_name(std::string name) {
   std::vector<std::string> matches = platform::find_matching_files(name);
   if (matches.empty()) {
     if (has_extension(name)) {
-      print_message(Stream::out, 6, {name});
+      print_message(Stream::out, MSG_FILE_NOT_FOUND, {name});
       return;
     }
     int offset = find_input_extension(name, identity_.input_extensions);
     if (offset < 0) {
-      print_message(Stream::err, 6, {name});
+      print_message(Stream::err, MSG_FILE_NOT_FOUND, {name});
       return;
     }
     set_extension(name, identity_.input_extensions.substr(static_cast<std::size_t>(offset), 4));
     matches = platform::find_matching_files(name);
     if (matches.empty()) {
-      print_message(Stream::out, 6, {name});
+      print_message(Stream::out, MSG_FILE_NOT_FOUND, {name});
       return;
     }
   }
@@ -270,17 +271,17 @@ void Driver::convert_name(std::string name) {
 void Driver::convert_match(const std::string& source_directory, const std::string& found) {
   std::string input_path = source_directory + found;
   std::string output_path = run_.target_directory + found;
-  set_extension(output_path, output_extension(identity_, config_));
+  set_extension(output_path, output_extension(edition_, config_));
 
-  std::optional<std::string> side = side_file_name(identity_, config_, output_path);
+  std::optional<std::string> side = side_file_name(edition_, config_, output_path);
   if (upper(input_path) == upper(output_path) || (side && is_same_file(input_path, *side))) {
-    print_message(Stream::err, 7, {input_path});
+    print_message(Stream::err, MSG_SAME_NAMES, {input_path});
     return;
   }
-  if (identity_.edition != DriverEdition::upgrade) print_message(Stream::out, 8, {input_path, output_path});
+  if (!edition_.in_place) print_message(Stream::out, MSG_CONVERTING, {input_path, output_path});
   saved_.restore(image_);
   if (is_same_file(input_path, output_path) || is_output_of_this_run(output_path)) {
-    print_message(Stream::out, 158, {input_path});
+    print_message(Stream::out, MSG_SAME_FILE, {input_path});
     return;
   }
 
@@ -289,15 +290,15 @@ void Driver::convert_match(const std::string& source_directory, const std::strin
   // The side-file writers rename output_path in place; the raster keeps this name.
   const std::string raster_path = output_path;
   status_ = identity_.converter(input_path, output_path, image_, run_.flags);
-  if (status_ == ERR_NONE && (identity_.edition == DriverEdition::standard || identity_.edition == DriverEdition::earlier))
+  if (status_ == ERR_NONE && edition_.writes_side_file)
     status_ = write_side_file(config_.output_format, output_path, image_);
 
-  if (status_ == ERR_WRITE_FAILED) print_message(Stream::err, 10, {'\a', output_path});
-  if (status_ == ERR_NO_MEMORY) print_message(Stream::err, 11, {'\a'});
+  if (status_ == ERR_WRITE_FAILED) print_message(Stream::err, MSG_WRITE_ERROR, {'\a', output_path});
+  if (status_ == ERR_NO_MEMORY) print_message(Stream::err, MSG_INSUFFICIENT_MEMORY, {'\a'});
   if (status_ == ERR_NONE) finish_success(input_path, output_path);
   else finish_failure(input_path, output_path);
   clear_current_output();
-  if (identity_.edition != DriverEdition::upgrade) remember_output(raster_path);
+  if (!edition_.in_place) remember_output(raster_path);
 }
 
 // True when an earlier match of this run was converted into `output_path` (by its name, or
@@ -317,36 +318,33 @@ void Driver::remember_output(const std::string& output_path) {
 }
 
 void Driver::finish_success(const std::string& input_path, const std::string& output_path) {
-  print_message(Stream::out, 9);
-  switch (identity_.edition) {
-    case DriverEdition::standard:
-      if (config_.erase_input && !platform::remove_file(input_path)) print_message(Stream::err, 98, {input_path});
+  print_message(Stream::out, MSG_CONVERSION_COMPLETE);
+  bool erased = false;
+  if (edition_.erases_input && config_.erase_input) {
+    erased = erase_input(input_path, output_path);
+    if (!erased) print_message(Stream::err, MSG_ERASE_FAILED, {input_path});
+  }
+  std::string qmd = input_path;
+  set_extension(qmd, ".qmd");
+  switch (edition_.input_qmd) {
+    case InputQmdRule::kept: break;
+    case InputQmdRule::erased_with_input:
+      // The .QMD goes only with its raster: a kept input keeps its side file.
+      if (erased && qmd != input_path) platform::remove_file(qmd);
       break;
-    case DriverEdition::earlier:
-      if (config_.erase_input && delete_unless_same(input_path, output_path) != 0)
-        print_message(Stream::err, 98, {input_path});
-      break;
-    case DriverEdition::group4:
-      if (config_.erase_input) {
-        // The .QMD goes only with its raster: a kept input keeps its side file.
-        if (!platform::remove_file(input_path)) {
-          print_message(Stream::err, 98, {input_path});
-        } else {
-          std::string qmd = input_path;
-          set_extension(qmd, ".qmd");
-          if (qmd != input_path) platform::remove_file(qmd);
-        }
-      }
-      break;
-    case DriverEdition::upgrade: {
+    case InputQmdRule::dropped:
       // The settings of the .QMD are now in the file itself; an input named like its own
       // .QMD is never deleted.
-      std::string qmd = input_path;
-      set_extension(qmd, ".qmd");
       if (!is_same_file(qmd, input_path)) platform::remove_file(qmd);
       break;
-    }
   }
+}
+
+// True when the input is gone or kept by the edition's guard. The input was found to be
+// another file than the output before the conversion.
+bool Driver::erase_input(const std::string& input_path, const std::string& output_path) const {
+  if (edition_.guard == DeletionGuard::exact_name) return delete_unless_same(input_path, output_path) == 0;
+  return platform::remove_file(input_path);
 }
 
 void Driver::finish_failure(const std::string& input_path, const std::string& output_path) {
@@ -355,7 +353,7 @@ void Driver::finish_failure(const std::string& input_path, const std::string& ou
   // Only a file that this run opened is deleted: an older output survives a failure that
   // came before the output was created.
   if (output_path.empty() || !is_current_output(output_path)) return;
-  if (identity_.edition == DriverEdition::earlier) delete_unless_same(output_path, input_path);
+  if (edition_.guard == DeletionGuard::exact_name) delete_unless_same(output_path, input_path);
   else if (!is_same_file(output_path, input_path)) platform::remove_file(output_path);
 }
 
