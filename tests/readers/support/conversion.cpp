@@ -16,7 +16,7 @@ bool all_slots_free() {
     if (qmv::bufio_open("/dev/null", qmv::BufioMode::read, s) != shell::ERR_NONE) ok = false;
   }
   for (int s : slots)
-    if (s >= 0) qmv::bufio_close(s);
+    if (s >= 0) (void)qmv::bufio_close(s);  // read slots on /dev/null: nothing to report
   return ok;
 }
 
