@@ -1,8 +1,34 @@
 #include "readers/common/progress.h"
 
+#include "platform/console.h"
 #include "shell/messages.h"
 
 namespace readers::common {
+namespace {
+
+constexpr int MSG_PROGRESS = 49;
+
+}  // namespace
+
+// A Modified Huffman image of one-line strips shows 0 and 100 for each strip: the texts are
+// formatted once per meter.
+void ProgressMeter::hold_percent(int whole) {
+  if (whole < 0 || whole >= static_cast<int>(texts_.size())) {
+    platform::hold_stderr(shell::format_text(shell::message_text(MSG_PROGRESS), {whole}));
+    return;
+  }
+  std::string& text = texts_[static_cast<std::size_t>(whole)];
+  if (text.empty()) text = shell::format_text(shell::message_text(MSG_PROGRESS), {whole});
+  platform::hold_stderr(text);
+}
+
+ProgressMeter::~ProgressMeter() { platform::flush_held_stderr(); }
+
+void ProgressMeter::restart(double total) {
+  total_ = total;
+  last_ = 0;
+  hold_percent(0);
+}
 
 void ProgressMeter::show(double done) {
   if (!(total_ > 0.0) || !(done >= 0.0)) return;
@@ -11,7 +37,7 @@ void ProgressMeter::show(double done) {
   const int whole = static_cast<int>(percent);
   if (whole <= last_) return;
   last_ = whole;
-  shell::print_message(shell::Stream::err, 49, {whole});
+  hold_percent(whole);
 }
 
 void ProgressMeter::show_done() { shell::print_message(shell::Stream::err, 56); }

@@ -15,13 +15,12 @@ using common::LineSink;
 using common::ProgressMeter;
 using common::RunBuilder;
 
-constexpr int MSG_PROGRESS = 49;
-
 // The decoder's line sink for one strip: the strip's progress before each line, the runs
 // gathered (clipped and joined) and written as one line record.
 class StripLines {
  public:
-  StripLines(LineSink& sink, RunBuilder& runs, std::uint32_t lines) : sink_(sink), runs_(runs), progress_(lines) {}
+  StripLines(LineSink& sink, RunBuilder& runs, ProgressMeter& progress)
+      : sink_(sink), runs_(runs), progress_(progress) {}
 
   void begin_line() {
     progress_.show(++line_);
@@ -33,7 +32,7 @@ class StripLines {
  private:
   LineSink& sink_;
   RunBuilder& runs_;
-  ProgressMeter progress_;
+  ProgressMeter& progress_;
   std::uint32_t line_ = 0;
 };
 
@@ -73,14 +72,15 @@ shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhIm
   const ccitt::MhLineLayout layout{image.width, image.foreground, image.byte_aligned_lines};
 
   const std::uint64_t strips = mh_strips_needed(image);
+  ProgressMeter progress(0);
   // An image of no lines is still one strip to its reader: its 0% shows all the same.
-  if (strips == 0) shell::print_message(shell::Stream::err, MSG_PROGRESS, {0});
+  if (strips == 0) progress.restart(0);
   for (std::uint64_t k = 0; k < strips; ++k) {
     // Each strip shows its own progress from 0.
-    shell::print_message(shell::Stream::err, MSG_PROGRESS, {0});
-    bytes.start(image.strips[k].offset, image.strips[k].byte_count);
     const std::uint32_t lines = mh_strip_lines(image, k);
-    StripLines strip_lines(sink, runs, lines);
+    progress.restart(lines);
+    bytes.start(image.strips[k].offset, image.strips[k].byte_count);
+    StripLines strip_lines(sink, runs, progress);
     if (shell::Status s = ccitt::decode_mh_strip(decoder, layout, lines, strip_lines); s != shell::ERR_NONE)
       return s;
   }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "qmv/bufio.h"
 #include "shell/output.h"
 #include "test_support.h"
@@ -19,6 +20,7 @@ namespace {
 class Capture {
  public:
   explicit Capture(const std::string& dir) : out_path_(dir + "/stdout.txt"), err_path_(dir + "/stderr.txt") {
+    platform::flush_held_stderr();
     saved_out_ = ::dup(1);
     saved_err_ = ::dup(2);
     redirect(1, out_path_);
@@ -27,6 +29,7 @@ class Capture {
   ~Capture() { restore(); }
   void restore() {
     if (saved_out_ < 0) return;
+    platform::flush_held_stderr();
     ::dup2(saved_out_, 1);
     ::dup2(saved_err_, 2);
     ::close(saved_out_);
