@@ -4,7 +4,7 @@
 
 #include "ccitt/mh_decoder.h"
 #include "readers/common/progress.h"
-#include "readers/common/run_builder.h"
+#include "readers/common/record_builder.h"
 #include "readers/strips/strip_bytes.h"
 #include "shell/messages.h"
 
@@ -13,13 +13,13 @@ namespace {
 
 using common::LineSink;
 using common::ProgressMeter;
-using common::RunBuilder;
+using common::RecordBuilder;
 
 // The decoder's line sink for one strip: the strip's progress before each line, the runs
-// gathered (clipped and joined) and written as one line record.
+// made (clipped and joined) straight into the line record, written whole.
 class StripLines {
  public:
-  StripLines(LineSink& sink, RunBuilder& runs, ProgressMeter& progress)
+  StripLines(LineSink& sink, RecordBuilder& runs, ProgressMeter& progress)
       : sink_(sink), runs_(runs), progress_(progress) {}
 
   void begin_line() {
@@ -27,11 +27,11 @@ class StripLines {
     runs_.clear();
   }
   void add_run(std::uint64_t x0, std::uint64_t x1) { runs_.add(x0, x1); }
-  shell::Status end_line() { return sink_.write_runs(runs_); }
+  shell::Status end_line() { return sink_.write_record(runs_.record()); }
 
  private:
   LineSink& sink_;
-  RunBuilder& runs_;
+  RecordBuilder& runs_;
   ProgressMeter& progress_;
   std::uint32_t line_ = 0;
 };
@@ -68,7 +68,10 @@ shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhIm
   StripBytes bytes(input, image.reverse_bits);
   if (shell::Status s = bytes.allocate(); s != shell::ERR_NONE) return s;
   ccitt::MhDecoder decoder(bytes);
-  RunBuilder runs(image.width);
+  RecordBuilder runs;
+  if (shell::Status s = runs.allocate(std::min<std::uint32_t>(image.width, sink.width()), sink.width());
+      s != shell::ERR_NONE)
+    return s;
   const ccitt::MhLineLayout layout{image.width, image.foreground, image.byte_aligned_lines};
 
   const std::uint64_t strips = mh_strips_needed(image);
