@@ -1,7 +1,7 @@
 // The progress texts on standard error as users see them, gathered into fewer writes: in one
 // stream with standard output (a pipe that takes both) they stand exactly where they were
-// shown, before the text that follows them, the error report included; and a run killed with
-// Ctrl-C has written the progress it held before "Interrupted!".
+// shown, before the text that follows them on either stream, the error report included; and
+// a run killed with Ctrl-C has written the progress it held before "Interrupted!".
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -81,6 +81,20 @@ TEST(ProgressTexts, InOneStreamWithStandardOutputTheyStandWhereTheyWereShown) {
     EXPECT_EQ(together.exit_status, 0) << c.what;  // the pipe's status: cat's
     EXPECT_EQ(read_text(tifqmv.file("both.txt")), banner + kConverting + c.progress + c.after) << c.what;
   }
+}
+
+TEST(ProgressTexts, TheNextTextOnStandardOutputComesAfterTheHeldProgress) {
+  // The steered converter holds its three texts and returns; the driver's closing line on
+  // standard output follows at once.
+  driver_test::SteeredProgram prog;
+  ASSERT_EQ(prog.configure().exit_status, 2);
+  testing_support::write_file(prog.file("scan.vid"), {0x00});
+  const auto r = run_ends::run_bash("QMV_STEER=progress ./prog scan.vid 2>&1 | cat >both.txt", prog.dir());
+  ASSERT_EQ(r.exit_status, 0);
+  const std::string both = read_text(prog.file("both.txt"));
+  const std::string tail = "\n\r 10% Done... \r 20% Done... \r 30% Done... \rConversion complete\r\n";
+  ASSERT_GE(both.size(), tail.size());
+  EXPECT_EQ(both.substr(both.size() - tail.size()), tail) << both;
 }
 
 TEST(ProgressTexts, CtrlCWritesTheHeldProgressBeforeInterrupted) {
