@@ -16,13 +16,7 @@ shell::Status MhDecoder::refill() {
       end_ = next_ + n;
     }
     if (end_ - next_ >= 8) {
-      std::uint64_t word = 0;
-      for (int i = 0; i < 8; ++i) word = (word << 8) | next_[i];
-      const int whole_bytes = (64 - held_) / 8;
-      const int spare = 64 - held_ - 8 * whole_bytes;
-      acc_ |= (word >> held_) & (~std::uint64_t{0} << spare);
-      next_ += whole_bytes;
-      held_ += 8 * whole_bytes;
+      take_word();
       break;
     }
     acc_ |= std::uint64_t{*next_++} << (56 - held_);

@@ -20,6 +20,7 @@
 
 #include "ccitt/mh_lookup.h"
 #include "ccitt/t4_tables.h"
+#include "platform/endian.h"
 #include "shell/status.h"
 
 namespace ccitt {
@@ -64,7 +65,12 @@ class MhDecoder {
   // failure.
   [[nodiscard]] shell::Status next_code(CodeColour colour, int& value) {
     if (held_ < 32) {
-      if (shell::Status s = refill(); s != shell::ERR_NONE) return s;
+      // Eight bytes at hand: the usual case, taken here; the strip's ends in refill.
+      if (end_ - next_ >= 8) {
+        take_word();
+      } else if (shell::Status s = refill(); s != shell::ERR_NONE) {
+        return s;
+      }
     }
     // At the strip's end the bits held are read padded with zeros to a whole byte, so bits
     // that begin no code are ERR_BAD_CCITT_CODE there too; a code still needs all its bits.
@@ -112,6 +118,16 @@ class MhDecoder {
  private:
   // Tops the accumulator up to at least 57 bits unless the strip ends first.
   [[nodiscard]] shell::Status refill();
+
+  // Fills the accumulator with the whole bytes that fit from the eight at `next_`.
+  void take_word() {
+    const std::uint64_t word = platform::get_be64(next_);
+    const int whole_bytes = (64 - held_) / 8;
+    const int spare = 64 - held_ - 8 * whole_bytes;
+    acc_ |= (word >> held_) & (~std::uint64_t{0} << spare);
+    next_ += whole_bytes;
+    held_ += 8 * whole_bytes;
+  }
 
   void consume(int n) {
     acc_ <<= n;

@@ -10,8 +10,20 @@ namespace platform {
 
 // Writes every byte (retrying short writes); async-signal-safe.
 void write_fd(int fd, const char* data, std::size_t length);
-inline void write_stdout(std::string_view text) { write_fd(1, text.data(), text.size()); }
-inline void write_stderr(std::string_view text) { write_fd(2, text.data(), text.size()); }
+
+// Standard output and standard error, each text after the held progress texts.
+void write_stdout(std::string_view text);
+void write_stderr(std::string_view text);
+
+// Progress texts for standard error, gathered into fewer writes: a text goes out at once when
+// the last held texts went out a time step (0.1 s) ago or more, and is held otherwise. The held
+// texts go out, in order, before the next text on standard output, standard error or the
+// terminal, before exit, and when flush_held_stderr is called. A failed write drops them.
+void hold_stderr(std::string_view text);
+
+// Writes the held progress texts. Async-signal-safe: a signal handler may call it at any
+// moment, and what it writes is not written again.
+void flush_held_stderr();
 
 // One line of standard input without its line end (a CR before the LF is dropped too);
 // nullopt at the end of input.

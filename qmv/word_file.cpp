@@ -1,6 +1,7 @@
 #include "qmv/word_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -90,6 +91,18 @@ shell::Status qmv_add_run(int slot, std::uint16_t first, std::uint16_t second) {
   ++s->run_count;
   store_word(*s, first);
   store_word(*s, second);
+  return shell::ERR_NONE;
+}
+
+shell::Status qmv_put_line(int slot, const std::uint8_t* record, std::size_t words) {
+  WordFileSlot* s = slot_of(slot);
+  if (s == nullptr) return shell::ERR_BAD_SLOT;
+  if (words == 0) return shell::ERR_NONE;
+  if (s->record_open) qmv_end_line(slot, false);
+  if (words - 1 + s->words >= QMV_BUFFER_WORDS && !write_held(*s)) return shell::ERR_WRITE_FAILED;
+  if (2 * (s->words + words) > s->buffer.size()) s->buffer.resize(2 * (s->words + words));
+  std::memcpy(&s->buffer[2 * s->words], record, 2 * words);
+  s->words += words;
   return shell::ERR_NONE;
 }
 

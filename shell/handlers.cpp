@@ -224,6 +224,7 @@ void abort_conversion() {
   sigemptyset(&stops);
   hold_off_terminal_stops(stops);
   sigprocmask(SIG_BLOCK, &stops, nullptr);
+  platform::flush_held_stderr();  // the progress so far, before the abort text
   platform::write_fd(1, abort_text, abort_text_length);
   if (abort_deletes) delete_current_output();
   _exit(113);

@@ -38,6 +38,11 @@ shell::Status LineSink::put_bytes(const std::uint8_t* bytes, std::size_t length)
                                                                                       : shell::ERR_WRITE_FAILED;
 }
 
+shell::Status LineSink::put_record(const std::uint8_t* record, std::size_t length) {
+  if (backend_ == Backend::buffered) return put_bytes(record, length);
+  return qmv::qmv_put_line(slot_, record, length / 2) == shell::ERR_NONE ? shell::ERR_NONE : shell::ERR_WRITE_FAILED;
+}
+
 shell::Status LineSink::write_header(std::uint16_t lines, std::uint16_t width, LineCount count) {
   if (backend_ == Backend::none) return shell::ERR_BAD_SLOT;
   if (backend_ == Backend::word_file && count == LineCount::counted) return shell::ERR_BAD_DATA;
@@ -81,13 +86,7 @@ shell::Status LineSink::write_runs(const RunBuilder& runs) {
   auto first_of = [&](std::size_t k) { return static_cast<std::uint16_t>(w - std::min(all[k].x1, w)); };
   auto second_of = [&](std::size_t k) { return static_cast<std::uint16_t>(w - all[k].x0); };
 
-  if (backend_ == Backend::word_file) {
-    status = qmv::qmv_begin_line(slot_, static_cast<std::uint32_t>(count));
-    for (std::size_t k = count; status == shell::ERR_NONE && k-- > 0;)
-      status = qmv::qmv_add_run(slot_, first_of(k), second_of(k));
-    qmv::qmv_end_line(slot_, false);
-    return status == shell::ERR_NONE ? status : shell::ERR_WRITE_FAILED;
-  }
+  // The record is made here whole, rightmost run first, and handed on in one piece.
   record_.resize(2 + 4 * count);
   std::uint8_t* p = record_.data();
   platform::put_be16(p, static_cast<std::uint16_t>(count));
@@ -96,7 +95,7 @@ shell::Status LineSink::write_runs(const RunBuilder& runs) {
     platform::put_be16(p, first_of(k));
     platform::put_be16(p + 2, second_of(k));
   }
-  return put_bytes(record_.data(), record_.size());
+  return put_record(record_.data(), record_.size());
 }
 
 shell::Status LineSink::write_empty_line() {
@@ -117,14 +116,7 @@ shell::Status LineSink::write_record(std::span<const std::uint16_t> big_endian_w
   shell::Status status = take_line(skip);
   if (status != shell::ERR_NONE || skip) return status;
   if (big_endian_words.empty()) return shell::ERR_BAD_DATA;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(big_endian_words.data());
-  if (backend_ == Backend::buffered) return put_bytes(bytes, 2 * big_endian_words.size());
-  const std::size_t pairs = (big_endian_words.size() - 1) / 2;
-  status = qmv::qmv_begin_line(slot_, static_cast<std::uint32_t>(pairs));
-  for (std::size_t k = 0; status == shell::ERR_NONE && k < pairs; ++k)
-    status = qmv::qmv_add_run(slot_, platform::get_be16(bytes + 2 + 4 * k), platform::get_be16(bytes + 4 + 4 * k));
-  qmv::qmv_end_line(slot_, false);
-  return status == shell::ERR_NONE ? status : shell::ERR_WRITE_FAILED;
+  return put_record(reinterpret_cast<const std::uint8_t*>(big_endian_words.data()), 2 * big_endian_words.size());
 }
 
 shell::Status LineSink::write_bitmap(std::span<const std::uint8_t> bitmap, int start_colour) {

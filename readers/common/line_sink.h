@@ -91,6 +91,8 @@ class LineSink {
   // ERR_NONE when a line may be written, with `skip` set when an exact count is full.
   [[nodiscard]] shell::Status take_line(bool& skip);
   [[nodiscard]] shell::Status put_bytes(const std::uint8_t* bytes, std::size_t length);
+  // One finished record (big-endian words, `length` bytes) to either backend.
+  [[nodiscard]] shell::Status put_record(const std::uint8_t* record, std::size_t length);
 
   Backend backend_ = Backend::none;
   int slot_ = -1;

@@ -7,6 +7,7 @@
 //                 and read error apart; the open guard that prints "path: system error"
 //   run_builder.h runs of one line from left to right: clipped at the width, empty runs
 //                 dropped, touching runs joined, 32-bit positions
+//   record_builder.h the same runs made straight into a line record, for the hot decoders
 //   literal_pixels.h literal bitmap bytes of a run-length stream read into the run builder
 //   line_sink.h   the QMV output: header words, one record per line, and a header line count
 //                 that always equals the records (padded to the header, or rewritten at the end)

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "ccitt/mh_lookup.h"
+#include "ccitt/mh_decoder.h"
 #include "readers/common/toolkit.h"
 
 namespace readers::eyestar {
@@ -31,45 +31,47 @@ shell::Status read_eyestar_header(InputFile& input, EyestarHeader& header) {
 
 namespace {
 
-// The 64 bits of `data` from bit `bit` on (most significant first, zeros behind the data),
-// and how many of them are data.
-struct BitWindow {
-  std::uint64_t bits = 0;
-  int available = 0;
-};
+// A coded record's bytes, all at once, as the bit source of the Modified Huffman decoder.
+class RecordBytes final : public ccitt::MhByteSource {
+ public:
+  explicit RecordBytes(std::span<const std::uint8_t> data) : data_(data) {}
 
-BitWindow bits_at(std::span<const std::uint8_t> data, std::size_t bit) {
-  const std::size_t byte = bit / 8;
-  std::uint64_t word = 0;
-  for (std::size_t i = byte; i < byte + 8; ++i) word = (word << 8) | (i < data.size() ? data[i] : 0u);
-  const int skip = static_cast<int>(bit % 8);
-  const std::size_t left = data.size() * 8 - bit;
-  return {word << skip, static_cast<int>(std::min<std::size_t>(left, 64 - static_cast<std::size_t>(skip)))};
-}
+  shell::Status take(std::size_t most, const std::uint8_t*& data, std::size_t& size) override {
+    size = std::min(most, data_.size());
+    data = data_.data();
+    data_ = data_.subspan(size);
+    return shell::ERR_NONE;
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+};
 
 }  // namespace
 
-void decode_eyestar_line(std::span<const std::uint8_t> data, common::RunBuilder& runs) {
-  const std::uint32_t width = runs.width();
+void decode_eyestar_line(std::span<const std::uint8_t> data, std::uint32_t width, common::RecordBuilder& record) {
+  RecordBytes bytes(data);
+  ccitt::MhDecoder decoder(bytes);
+  decoder.start_strip();
   std::uint32_t remaining = width;
   std::uint32_t pending = 0;  // make-up pixels waiting for their terminating code
-  std::size_t bit = 0;        // position in `data`, most significant bit of each byte first
   ccitt::CodeColour colour = ccitt::CodeColour::white;
-  while (bit < data.size() * 8) {
-    const BitWindow window = bits_at(data, bit);
-    const ccitt::MhMatch code = ccitt::match_mh_code(colour, window.bits, window.available);
-    // No code (zero fill), an EOL, or a run longer than the line has left: the line ends.
-    if (code.length == 0 || code.value < 0 || static_cast<std::uint32_t>(code.value) > remaining) return;
-    const auto v = static_cast<std::uint32_t>(code.value);
+  for (;;) {
+    int value = 0;
+    // No code (zero fill, or the bits run out), an EOL, or a run longer than the line has
+    // left: the line ends.
+    if (decoder.next_code(colour, value) != shell::ERR_NONE || value < 0 ||
+        static_cast<std::uint32_t>(value) > remaining)
+      return;
+    const auto v = static_cast<std::uint32_t>(value);
     remaining -= v;
-    bit += code.length;
     if (v >= 64) {
       pending += v;
       continue;
     }
     if (colour == ccitt::CodeColour::black) {
       const std::uint32_t x1 = width - remaining;
-      runs.add(x1 - v - pending, x1);
+      record.add(x1 - v - pending, x1);
     }
     pending = 0;
     colour = ccitt::other_colour(colour);
@@ -116,7 +118,8 @@ shell::Status convert_eyestar_file(const std::string& input_path, std::string& o
   if (shell::Status s = sink.write_header(header.lines, header.width, common::LineCount::exact); s != shell::ERR_NONE)
     return s;
 
-  common::RunBuilder runs(header.width);
+  common::RecordBuilder record;
+  if (shell::Status s = record.allocate(header.width, header.width); s != shell::ERR_NONE) return s;
   common::ProgressMeter progress(header.lines, common::PercentRule::ratio_first);
   for (std::uint32_t line = 1; line <= header.lines; ++line) {
     std::uint8_t line_flags = 0;
@@ -129,9 +132,9 @@ shell::Status convert_eyestar_file(const std::string& input_path, std::string& o
 
     shell::Status status;
     if (line_flags & EYESTAR_LINE_CODED) {
-      runs.clear();
-      decode_eyestar_line(buffers.data, runs);
-      status = sink.write_runs(runs);
+      record.clear();
+      decode_eyestar_line(buffers.data, header.width, record);
+      status = sink.write_record(record.record());
     } else {
       // Pixels beyond a short bitmap are white; bytes beyond the width are not looked at.
       std::fill(buffers.bitmap.begin(), buffers.bitmap.end(), 0);

@@ -9,7 +9,7 @@
 
 #include "qmv/image_record.h"
 #include "readers/common/input_file.h"
-#include "readers/common/run_builder.h"
+#include "readers/common/record_builder.h"
 #include "shell/status.h"
 
 namespace readers::eyestar {
@@ -34,13 +34,13 @@ struct EyestarHeader {
 // run past the record read zeros, and zeros form no code, so the line ends there.
 inline constexpr std::size_t EYESTAR_CODE_FILL = 4;
 
-// Decodes one coded line into `runs` (black runs, left to right) through the Modified Huffman
-// code lookup. `data` holds the record's bytes followed by EYESTAR_CODE_FILL zero bytes.
+// Decodes one coded line of `width` pixels into `record` (its black runs, left to right)
+// through the Modified Huffman code lookup. `data` holds the record's bytes followed by EYESTAR_CODE_FILL zero bytes.
 // Guarantees: reads stay inside `data`; every code consumes bits, so decoding ends; the line
 // ends at bits that form no code, at an EOL, or at a run longer than the pixels left (that
 // run is dropped); runs never pass the width. Make-up codes in a row add up; a terminating
 // code ends the pending make-up.
-void decode_eyestar_line(std::span<const std::uint8_t> data, common::RunBuilder& runs);
+void decode_eyestar_line(std::span<const std::uint8_t> data, std::uint32_t width, common::RecordBuilder& record);
 
 // The converter of eyeqmv.
 [[nodiscard]] shell::Status convert_eyestar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,

@@ -4,7 +4,7 @@
 
 #include "ccitt/mh_decoder.h"
 #include "readers/common/progress.h"
-#include "readers/common/run_builder.h"
+#include "readers/common/record_builder.h"
 #include "readers/strips/strip_bytes.h"
 #include "shell/message_ids.h"
 #include "shell/messages.h"
@@ -14,25 +14,26 @@ namespace {
 
 using common::LineSink;
 using common::ProgressMeter;
-using common::RunBuilder;
+using common::RecordBuilder;
 
 // The decoder's line sink for one strip: the strip's progress before each line, the runs
-// gathered (clipped and joined) and written as one line record.
+// made (clipped and joined) straight into the line record, written whole.
 class StripLines {
  public:
-  StripLines(LineSink& sink, RunBuilder& runs, std::uint32_t lines) : sink_(sink), runs_(runs), progress_(lines) {}
+  StripLines(LineSink& sink, RecordBuilder& runs, ProgressMeter& progress)
+      : sink_(sink), runs_(runs), progress_(progress) {}
 
   void begin_line() {
     progress_.show(++line_);
     runs_.clear();
   }
   void add_run(std::uint64_t x0, std::uint64_t x1) { runs_.add(x0, x1); }
-  [[nodiscard]] shell::Status end_line() { return sink_.write_runs(runs_); }
+  [[nodiscard]] shell::Status end_line() { return sink_.write_record(runs_.record()); }
 
  private:
   LineSink& sink_;
-  RunBuilder& runs_;
-  ProgressMeter progress_;
+  RecordBuilder& runs_;
+  ProgressMeter& progress_;
   std::uint32_t line_ = 0;
 };
 
@@ -68,18 +69,22 @@ shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhIm
   StripBytes bytes(input, image.reverse_bits);
   if (shell::Status s = bytes.allocate(); s != shell::ERR_NONE) return s;
   ccitt::MhDecoder decoder(bytes);
-  RunBuilder runs(image.width);
+  RecordBuilder runs;
+  if (shell::Status s = runs.allocate(std::min<std::uint32_t>(image.width, sink.width()), sink.width());
+      s != shell::ERR_NONE)
+    return s;
   const ccitt::MhLineLayout layout{image.width, image.foreground, image.byte_aligned_lines};
 
   const std::uint64_t strips = mh_strips_needed(image);
+  ProgressMeter progress(0);
   // An image of no lines is still one strip to its reader: its 0% shows all the same.
-  if (strips == 0) shell::print_message(shell::Stream::err, shell::MSG_PERCENT_DONE, {0});
+  if (strips == 0) progress.restart(0);
   for (std::uint64_t k = 0; k < strips; ++k) {
     // Each strip shows its own progress from 0.
-    shell::print_message(shell::Stream::err, shell::MSG_PERCENT_DONE, {0});
-    bytes.start(image.strips[k].offset, image.strips[k].byte_count);
     const std::uint32_t lines = mh_strip_lines(image, k);
-    StripLines strip_lines(sink, runs, lines);
+    progress.restart(lines);
+    bytes.start(image.strips[k].offset, image.strips[k].byte_count);
+    StripLines strip_lines(sink, runs, progress);
     if (shell::Status s = ccitt::decode_mh_strip(decoder, layout, lines, strip_lines); s != shell::ERR_NONE)
       return s;
   }

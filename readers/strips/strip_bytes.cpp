@@ -22,12 +22,13 @@ shell::Status StripBytes::allocate() {
 
 void StripBytes::start(std::uint64_t offset, std::uint64_t byte_count) {
   strip_left_ = byte_count;
-  first_read_ = true;
   if (offset >= window_offset_ && offset <= window_offset_ + held_) {
-    pos_ = static_cast<std::size_t>(offset - window_offset_);  // already in the window
+    // Already in the window: the strips follow each other, so the next read is a whole window.
+    pos_ = static_cast<std::size_t>(offset - window_offset_);
   } else {
     window_offset_ = offset;
     held_ = pos_ = 0;
+    first_read_ = true;
   }
 }
 

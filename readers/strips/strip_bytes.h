@@ -69,7 +69,7 @@ class StripBytes final : public ccitt::MhByteSource {
   std::size_t pos_ = 0;              // the next byte of the strip, within the window
   std::uint64_t strip_left_ = 0;
   std::int64_t file_pos_ = -1;       // where the next read starts; -1 when unknown
-  bool first_read_ = true;           // no read made for the current strip yet
+  bool first_read_ = true;           // the window was just moved to a strip: its first read is short
 };
 
 }  // namespace readers::strips

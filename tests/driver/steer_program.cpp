@@ -7,6 +7,8 @@
 //   sigint          raise SIGINT (after create, when given)
 //   unlink-input    delete the input, so that erasing it afterwards fails
 //   divzero         divide a double by zero (floating-point trap)
+//   progress        after creating the output, hold three progress texts
+//                   ("\r 10% Done... ", 20, 30) as a converter's meter does
 //   wait            after creating the output, wait (at most 30 seconds) until a file named
 //                   "go" appears in the working directory, then write "[steer] resumed" on
 //                   standard error
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include "driver/driver.h"
+#include "platform/console.h"
 #include "shell/messages.h"
 #include "shell/output.h"
 
@@ -69,6 +72,9 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
   }
   image.lines = static_cast<std::uint16_t>(action_value(actions, "lines", 1));
   image.width = static_cast<std::uint16_t>(action_value(actions, "width", 8));
+  if (has_action(actions, "progress")) {
+    for (const char* text : {"\r 10% Done... ", "\r 20% Done... ", "\r 30% Done... "}) platform::hold_stderr(text);
+  }
   if (has_action(actions, "wait")) {
     for (int tick = 0; tick < 3000 && ::access("go", F_OK) != 0; ++tick) ::usleep(10000);
     shell::print_text(shell::Stream::err, "[steer] resumed\n");

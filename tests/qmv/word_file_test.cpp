@@ -102,6 +102,32 @@ TEST(WordFile, BeginLineWritesTheBufferOutWhenTheReserveWouldNotFit) {
   }
 }
 
+TEST(WordFile, AWholeRecordIsWrittenWhereBeginLineWouldWriteTheBufferOutAndKeepsItsBytes) {
+  struct Case { int held; std::size_t pairs; std::size_t written; };
+  const Case cases[] = {
+      {8000, 96, 16000},  // as qmv_begin_line with a reserve of 96
+      {7999, 96, 0},
+      {2, 10000, 4},      // longer than the buffer: held whole until the next write
+      {1, 4095, 0},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Bytes record(2 + 4 * c.pairs);
+    qmv::put_be16(record.data(), static_cast<std::uint16_t>(c.pairs));
+    for (std::size_t k = 0; k < 2 * c.pairs; ++k) qmv::put_be16(record.data() + 2 + 2 * k, static_cast<std::uint16_t>(k));
+    {
+      WordFile wf(dir.file("a.qmv"));
+      put_words(c.held);
+      ASSERT_EQ(qmv::qmv_put_line(0, record.data(), record.size() / 2), 0);
+      EXPECT_EQ(wf.size_on_disk(), c.written) << c.held << " + " << c.pairs;
+      ASSERT_EQ(qmv::qmv_flush(0), 0);
+    }
+    const Bytes bytes = read_file(dir.file("a.qmv"));
+    ASSERT_EQ(bytes.size(), 2 * static_cast<std::size_t>(c.held) + record.size());
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.end() - static_cast<std::ptrdiff_t>(record.size())));
+  }
+}
+
 TEST(WordFile, RecordLongerThanItsReserveStaysWholeInOneWrite) {
   TempDir dir;
   {

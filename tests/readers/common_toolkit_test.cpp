@@ -3,6 +3,7 @@
 
 #include "capture.h"
 #include "reader_test.h"
+#include "readers/common/record_builder.h"
 #include "readers/common/toolkit.h"
 #include "shell/output.h"
 #include "test_support.h"
@@ -165,6 +166,44 @@ TEST_F(SinkFixture, RecordsAreMirroredRightmostRunFirst) {
   ASSERT_EQ(sink.finish(), shell::ERR_NONE);
   EXPECT_EQ(testing_support::to_hex(testing_support::read_file(path)),
             testing_support::to_hex(testing_support::from_hex("00 02 00 0a 00 02 00 02 00 03 00 05 00 08 00 00")));
+}
+
+TEST_F(SinkFixture, ARecordBuiltStraightFromTheRunsIsTheRecordOfTheRunBuilder) {
+  // Random runs left to right (empty, touching, overlapping, past the width), decoded by an
+  // image of one width into a sink of another, as the Modified Huffman strips are.
+  struct Case { std::uint32_t image_width, sink_width; };
+  for (const Case c : {Case{10, 10}, Case{10, 14}, Case{14, 10}, Case{1, 1}, Case{0, 5}, Case{300, 300}}) {
+    std::string files[2];
+    for (int made_straight = 0; made_straight < 2; ++made_straight) {
+      const std::string out = dir.file("out" + std::to_string(made_straight) + ".qmv");
+      LineSink sink;
+      ASSERT_EQ(sink.open_buffered(out, OpenReport::silent), shell::ERR_NONE);
+      ASSERT_EQ(sink.write_header(200, static_cast<std::uint16_t>(c.sink_width), LineCount::exact), shell::ERR_NONE);
+      RunBuilder runs(c.image_width);
+      RecordBuilder record;
+      ASSERT_EQ(record.allocate(std::min(c.image_width, c.sink_width), c.sink_width), shell::ERR_NONE);
+      std::uint32_t seed = 12345;
+      auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+      };
+      for (int line = 0; line < 200; ++line) {
+        runs.clear();
+        record.clear();
+        std::uint64_t x = next(3);
+        for (std::uint32_t k = next(40); k-- > 0;) {
+          const std::uint64_t x1 = x + next(5);  // empty now and then
+          runs.add(x, x1);
+          record.add(x, x1);
+          x = x1 + next(3) - (x1 > 0 && next(4) == 0 ? 1 : 0);  // touching, or overlapping by one
+        }
+        ASSERT_EQ(made_straight ? sink.write_record(record.record()) : sink.write_runs(runs), shell::ERR_NONE);
+      }
+      ASSERT_EQ(sink.finish(), shell::ERR_NONE);
+      files[made_straight] = testing_support::to_hex(testing_support::read_file(out));
+    }
+    EXPECT_EQ(files[1], files[0]) << c.image_width << " into " << c.sink_width;
+  }
 }
 
 TEST_F(SinkFixture, CountedHeaderIsRewrittenWithTheLinesAndWidthInForce) {

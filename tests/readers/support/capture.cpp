@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "platform/console.h"
+
 namespace reader_test {
 namespace {
 
@@ -27,6 +29,7 @@ std::string read_all(int fd) {
 CapturedOutput::CapturedOutput() {
   std::fflush(stdout);
   std::fflush(stderr);
+  platform::flush_held_stderr();
   file_out_ = temporary_file();
   file_err_ = temporary_file();
   saved_out_ = dup(1);
@@ -39,6 +42,7 @@ void CapturedOutput::stop() {
   if (saved_out_ < 0) return;
   std::fflush(stdout);
   std::fflush(stderr);
+  platform::flush_held_stderr();  // progress texts still held by a meter in scope
   dup2(saved_out_, 1);
   dup2(saved_err_, 2);
   close(saved_out_);
