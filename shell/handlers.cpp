@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/standard_streams.h"
 #include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/output.h"
@@ -157,6 +158,9 @@ constexpr const char* critical_error_reasons[14] = {
 }  // namespace
 
 void install_handlers(int ask_on_ctrl_c) {
+  // First, before the run opens any file: a closed console stream would pass its descriptor
+  // on to the output, and the console texts would be written into it.
+  platform::open_closed_standard_streams();
   ask_on_ctrl_c_flag = ask_on_ctrl_c;
   if (!critical_error_handler_saved) {
     platform::set_device_error_handler(device_error_callback);

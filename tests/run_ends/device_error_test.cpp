@@ -47,6 +47,7 @@ TEST(DeviceErrors, TheFailedOperationKeepsItsErrorWhateverTheDialogueMet) {
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
   ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
+  dialogue_calls = 0;
   platform::set_device_error_handler(dialogue_failing_itself);
   const platform::File file = platform::File::open_read(socket_path);
   platform::set_device_error_handler(nullptr);

@@ -68,6 +68,29 @@ class WriteFailures : public ::testing::Test {
       {"./qmvup maps/sheet.qmv", "maps/sheet.qmv", "maps/sheet.qmv", 5},
   };
 
+  // Each conversion, run after `setup` with the console streams redirected by `redirection`,
+  // ends with status 0 and writes the bytes it writes with the streams open.
+  void expect_converted_as_with_the_streams_open(const std::string& setup, const std::string& redirection) const {
+    for (const Conversion& c : kConversions) {
+      const std::string what = std::string(c.command) + redirection;
+      const Bytes input = read_file(file(c.input));
+      ASSERT_EQ(bash(c.command).exit_status, 0) << what;
+      const Bytes expected = read_file(file(c.output));
+      restore(c, input);
+
+      const RunResult r = bash(setup + c.command + redirection);
+      EXPECT_EQ(r.exit_status, 0) << what << "\n" << r.out << r.err;
+      ASSERT_TRUE(file_exists(file(c.output))) << what;
+      EXPECT_EQ(read_file(file(c.output)), expected) << what;
+      restore(c, input);
+    }
+  }
+  // Undoes conversion `c`: the input back as it was, the output removed.
+  void restore(const Conversion& c, const Bytes& input) const {
+    if (std::string(c.output) == c.input) write_file(file(c.input), input);
+    else std::filesystem::remove(file(c.output));
+  }
+
   const ProgramCopy tifqmv_{"programs/tifqmv"};
   const ProgramCopy qmvg4_{"programs/qmvg4", tifqmv_};
   const ProgramCopy qmvup_{"programs/qmvup", tifqmv_};
@@ -106,22 +129,13 @@ TEST_F(WriteFailures, PastTheFileSizeLimitTheWriteBackLeavesTheProgramAsItWas) {
 }
 
 TEST_F(WriteFailures, AClosedPipeOnTheConsoleStreamsDoesNotFailTheConversion) {
-  for (const char* redirection : {" 2>&4", " >&4", " >&4 2>&4"}) {
-    for (const Conversion& c : kConversions) {
-      const std::string what = std::string(c.command) + redirection;
-      const Bytes input = read_file(file(c.input));
-      // The same conversion with the console streams open gives the bytes to expect.
-      ASSERT_EQ(bash(c.command).exit_status, 0) << what;
-      const Bytes expected = read_file(file(c.output));
-      if (std::string(c.output) == c.input) write_file(file(c.input), input);
-      else std::filesystem::remove(file(c.output));
+  for (const char* redirection : {" 2>&4", " >&4", " >&4 2>&4"})
+    expect_converted_as_with_the_streams_open(kClosedPipe, redirection);
+}
 
-      const RunResult r = bash(kClosedPipe + c.command + redirection);
-      EXPECT_EQ(r.exit_status, 0) << what << "\n" << r.out << r.err;
-      ASSERT_TRUE(file_exists(file(c.output))) << what;
-      EXPECT_EQ(read_file(file(c.output)), expected) << what;
-      if (std::string(c.output) == c.input) write_file(file(c.input), input);
-      else std::filesystem::remove(file(c.output));
-    }
-  }
+TEST_F(WriteFailures, ClosedConsoleStreamsNeverReachTheOutput) {
+  // A script that closes the streams (`prog >&- 2>&-`): the files opened on the way must not
+  // take over their descriptors, or the console texts land in the output.
+  for (const char* redirection : {" >&- 2>&-", " 2>&-", " >&-", " <&- >&- 2>&-"})
+    expect_converted_as_with_the_streams_open("", redirection);
 }
