@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "driver/menu.h"
+#include "driver/side_file_step.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "shell/catalog.h"
 #include "shell/handlers.h"
-#include "driver/menu.h"
 #include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/output.h"
 #include "shell/paths.h"
 #include "shell/report.h"
-#include "driver/side_file_step.h"
 #include "shell/trailer.h"
 
 namespace shell {

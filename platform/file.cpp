@@ -213,16 +213,17 @@ std::optional<std::int64_t> file_size(const std::string& path) {
 
 bool remove_file(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
 
-bool same_inode(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 std::optional<FileIdentity> file_identity(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool same_inode(const std::string& a, const std::string& b) {
+  const std::optional<FileIdentity> ia = file_identity(a);
+  if (!ia) return false;
+  const std::optional<FileIdentity> ib = file_identity(b);
+  return ib && *ia == *ib;
 }
 
 std::string system_error_text(int error_number) { return std::strerror(error_number); }

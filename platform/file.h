@@ -61,7 +61,7 @@ bool is_directory(const std::string& path);
 bool is_regular_file(const std::string& path);
 std::optional<std::int64_t> file_size(const std::string& path);
 bool remove_file(const std::string& path);       // true when deleted
-bool same_inode(const std::string& a, const std::string& b);
+bool same_inode(const std::string& a, const std::string& b);  // both exist, with one file_identity
 
 // The device and inode of an existing entry: two names with the same identity are one file.
 struct FileIdentity {

@@ -52,7 +52,7 @@ inline constexpr int QMV_HEADER_BYTES = 4;
 // Writes one finished line record: `words` big-endian words at `record` (the run count, then
 // the pairs), after sealing an open record, and first writing the buffer out where
 // qmv_begin_line would. ERR_WRITE_FAILED or ERR_BAD_SLOT.
-shell::Status qmv_put_line(int slot, const std::uint8_t* record, std::size_t words);
+[[nodiscard]] shell::Status qmv_put_line(int slot, const std::uint8_t* record, std::size_t words);
 
 // Seals the open record; with `reverse` set its position words are first reversed end to end,
 // turning pairs added as (W - x0, W - x1) from left to right into the stored order. A slot

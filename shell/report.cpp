@@ -1,6 +1,6 @@
-#include "shell/message_ids.h"
 #include "shell/report.h"
 
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 
 namespace shell {

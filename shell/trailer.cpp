@@ -1,4 +1,3 @@
-#include "shell/message_ids.h"
 #include "shell/trailer.h"
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "platform/endian.h"
 #include "platform/file.h"
 #include "shell/handlers.h"
+#include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/status.h"
 

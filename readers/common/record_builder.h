@@ -20,7 +20,7 @@ class RecordBuilder {
  public:
   // Runs clipped at `clip_width`, mirrored against `mirror_width` (the sink's width, at least
   // `clip_width`). ERR_NO_MEMORY when the storage cannot be had; call before any add.
-  shell::Status allocate(std::uint32_t clip_width, std::uint32_t mirror_width);
+  [[nodiscard]] shell::Status allocate(std::uint32_t clip_width, std::uint32_t mirror_width);
 
   // Forgets the runs of the previous line.
   void clear() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ccitt/mh_decoder.h"
+#include "readers/common/line_sink.h"
 #include "readers/common/progress.h"
 #include "readers/common/record_builder.h"
 #include "readers/strips/strip_bytes.h"
@@ -65,7 +66,11 @@ shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size) {
   return shell::ERR_NONE;
 }
 
-shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhImage& image) {
+namespace {
+
+// Decodes every strip of `image` from `input`, one line record per line into `sink`, printing
+// the progress of each strip on standard error. The layout must have passed check_mh_image.
+[[nodiscard]] shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhImage& image) {
   StripBytes bytes(input, image.reverse_bits);
   if (shell::Status s = bytes.allocate(); s != shell::ERR_NONE) return s;
   ccitt::MhDecoder decoder(bytes);
@@ -91,6 +96,8 @@ shell::Status decode_mh_strips(platform::File& input, LineSink& sink, const MhIm
   ProgressMeter::show_done();
   return shell::ERR_NONE;
 }
+
+}  // namespace
 
 shell::Status convert_mh_image(platform::File& input, std::uint64_t file_size, const std::string& output_path,
                                const MhImage& image, const std::function<void()>& output_opened) {

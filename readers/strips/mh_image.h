@@ -1,13 +1,10 @@
 // A Modified Huffman coded image in an input file, as the TIFF and GTX readers convert it:
 // strips of coded lines to QMV line records, through the CCITT decoder.
 //
-// Two entry points:
-// - convert_mh_image is the whole sequence: it checks the layout against the input file,
-//   creates the QMV output through the word file, writes the two header words, decodes every
-//   strip, flushes and closes. The GTX reader calls it with black as the foreground and its
-//   one strip (offset and length from its header), which is checked like any other.
-// - decode_mh_strips decodes into a line sink that the caller has opened and given its
-//   header words.
+// convert_mh_image is the whole sequence: it checks the layout against the input file,
+// creates the QMV output through the word file, writes the two header words, decodes every
+// strip, flushes and closes. The GTX reader calls it with black as the foreground and its one
+// strip (offset and length from its header), which is checked like any other.
 //
 // Guarantees on bad data: those of the decoder (ccitt/mh_decoder.h); runs are clipped to the
 // line, and exactly `length` line records are written on success, each one well-formed.
@@ -20,7 +17,6 @@
 
 #include "ccitt/t4_tables.h"
 #include "platform/file.h"
-#include "readers/common/line_sink.h"
 #include "shell/status.h"
 
 namespace readers::strips {
@@ -53,18 +49,14 @@ std::uint32_t mh_strip_lines(const MhImage& image, std::uint64_t index);
 // ERR_READ_FAILED when a strip reaches past `file_size`. 0 when it can be decoded.
 [[nodiscard]] shell::Status check_mh_image(const MhImage& image, std::uint64_t file_size);
 
-// Decodes every strip of `image` from `input`, one line record per line into `sink`, printing
-// the progress of each strip on standard error. The layout must have passed check_mh_image.
-// 0; ERR_READ_FAILED, ERR_BAD_CCITT_CODE, ERR_NO_MEMORY, or the sink's ERR_WRITE_FAILED.
-[[nodiscard]] shell::Status decode_mh_strips(platform::File& input, common::LineSink& sink, const MhImage& image);
-
 // The whole conversion of a Modified Huffman image into the QMV file `output_path`:
 // check_mh_image against `file_size` (the input's size, which the caller has already
 // queried), the output created through the QMV word file, the header words `length` and
-// `width`, `output_opened` (when given; the TIFF reader prints its strip count there),
-// decode_mh_strips, flush and close. Returns the first failure: a status of check_mh_image
-// (nothing created), of qmv_open, or of the decoding (the partial output is left for the
-// driver to delete).
+// `width`, `output_opened` (when given; the TIFF reader prints its strip count there), every
+// strip decoded with its progress on standard error, flush and close. Returns the first
+// failure: a status of check_mh_image (nothing created), of qmv_open, or of the decoding
+// (ERR_READ_FAILED, ERR_BAD_CCITT_CODE, ERR_NO_MEMORY, ERR_WRITE_FAILED; the partial output
+// is left for the driver to delete).
 [[nodiscard]] shell::Status convert_mh_image(platform::File& input, std::uint64_t file_size, const std::string& output_path,
                                const MhImage& image, const std::function<void()>& output_opened = {});
 
