@@ -137,15 +137,9 @@ class ExportTest : public ::testing::Test {
   std::string err_;
 };
 
-// What a Morvane Group 4 file holds.
-struct MorvaneFile {
-  std::uint16_t lines = 0;
-  std::uint16_t width = 0;
+// What a Morvane Group 4 file holds: its strips, and the trailer and image record behind them.
+struct MorvaneFile : group4_oracle::MorvaneStrips {
   qmv::QmvTrailer trailer;
-  std::uint32_t raster_length = 0;
-  std::vector<std::uint32_t> strip_offsets;
-  std::uint16_t directory_lines_per_strip = 0;
-  std::vector<Bytes> strips;
   qmv::ImageRecord record;
   Bytes bytes;
 };
@@ -154,32 +148,19 @@ inline MorvaneFile read_morvane(const std::string& path) {
   MorvaneFile m;
   m.bytes = testing_support::read_file(path);
   const Bytes& b = m.bytes;
-  EXPECT_GE(b.size(), 4u + 344u);
-  if (b.size() < 4 + 344) return m;
-  m.lines = be16(b, 0);
-  m.width = be16(b, 2);
+  std::string error;
+  const bool read = group4_oracle::read_morvane_strips(b, m, error);
+  EXPECT_TRUE(read) << path << ": " << error;
+  if (!read) return m;
   m.trailer = qmv::decode_qmv_trailer(std::span<const std::uint8_t, 344>(b.data() + b.size() - 344, 344));
-  EXPECT_GE(m.trailer.entry_count, 3);
-  const qmv::QmvTrailerEntry& raster = m.trailer.entries[0];
   const qmv::QmvTrailerEntry& record = m.trailer.entries[1];
-  const qmv::QmvTrailerEntry& dir = m.trailer.entries[2];
-  m.raster_length = raster.length;
+  EXPECT_LE(std::uint64_t{record.offset} + 208, b.size());
+  if (std::uint64_t{record.offset} + 208 > b.size()) return m;
   m.record = qmv::decode_image_record(std::span<const std::uint8_t, 208>(b.data() + record.offset, 208));
-  std::uint16_t count = le16(b, dir.offset);
-  m.directory_lines_per_strip = le16(b, dir.offset + 2);
-  for (std::uint16_t i = 0; i < count; ++i) m.strip_offsets.push_back(le32(b, dir.offset + 8 + 4 * i));
-  for (std::size_t i = 0; i < m.strip_offsets.size(); ++i) {
-    std::uint32_t end = i + 1 < m.strip_offsets.size() ? m.strip_offsets[i + 1] : m.raster_length;
-    m.strips.emplace_back(b.begin() + m.strip_offsets[i], b.begin() + end);
-  }
   return m;
 }
 
-// The pixels of a Morvane Group 4 file as its header and strips give them (512 lines a strip,
-// least significant bit first), decoded by libtiff.
-inline group4_oracle::Decoded decode_morvane(const MorvaneFile& m) {
-  return group4_oracle::decode_group4(m.strips, m.width, m.lines, 512, 2);
-}
+using group4_oracle::decode_morvane;
 
 // A copy of the built qmvg4 in a temporary directory, configured by the test.
 class Qmvg4Copy : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace group4_oracle {
@@ -36,6 +37,20 @@ struct QuietLibtiff {
   TIFFErrorHandler old_error;
   TIFFErrorHandler old_warning;
 };
+
+std::uint16_t be16(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
+}
+std::uint16_t le16(const Bytes& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+  return le16(b, at) | (static_cast<std::uint32_t>(le16(b, at + 2)) << 16);
+}
+
+constexpr std::size_t TRAILER_BYTES = 344;
+constexpr std::size_t TRAILER_ENTRIES_AT = 24;  // 16 bytes each: offset at +8, length at +12
+constexpr std::size_t CALS_RECORD_BYTES = 128;
 
 std::string temp_tiff_path() {
   const char* dir = std::getenv("TMPDIR");
@@ -175,6 +190,76 @@ Decoded decode_group4(const std::vector<Bytes>& strips, int width, int lines, in
   ::unlink(path.c_str());
   result.ok = result.messages.empty();
   return result;
+}
+
+bool read_morvane_strips(const Bytes& file, MorvaneStrips& out, std::string& error) {
+  out = MorvaneStrips{};
+  if (file.size() < 4 + TRAILER_BYTES) {
+    error = "too short for the header words and a QMV 2 trailer";
+    return false;
+  }
+  out.lines = be16(file, 0);
+  out.width = be16(file, 2);
+  const std::size_t trailer = file.size() - TRAILER_BYTES;
+  if (le16(file, trailer + 22) < 3) {
+    error = "the trailer lists fewer than 3 blocks";
+    return false;
+  }
+  const auto entry_offset = [&](int k) { return le32(file, trailer + TRAILER_ENTRIES_AT + 16 * k + 8); };
+  const auto entry_length = [&](int k) { return le32(file, trailer + TRAILER_ENTRIES_AT + 16 * k + 12); };
+  out.raster_length = entry_length(0);
+  const std::uint64_t directory = entry_offset(2);
+  if (out.raster_length > trailer || directory + 8 > trailer) {
+    error = "the raster or the strip directory lies beyond the trailer";
+    return false;
+  }
+  const std::uint16_t count = le16(file, directory);
+  out.directory_lines_per_strip = le16(file, directory + 2);
+  if (directory + 8 + 4ull * count > trailer) {
+    error = "the strip directory runs into the trailer";
+    return false;
+  }
+  for (std::uint16_t i = 0; i < count; ++i) out.strip_offsets.push_back(le32(file, directory + 8 + 4 * i));
+  for (std::size_t i = 0; i < out.strip_offsets.size(); ++i) {
+    const std::uint32_t begin = out.strip_offsets[i];
+    const std::uint32_t end = i + 1 < out.strip_offsets.size() ? out.strip_offsets[i + 1] : out.raster_length;
+    if (begin > end || end > out.raster_length) {
+      error = "strip " + std::to_string(i) + " lies outside the raster";
+      return false;
+    }
+    out.strips.emplace_back(file.begin() + begin, file.begin() + end);
+  }
+  return true;
+}
+
+Decoded decode_morvane(const MorvaneStrips& morvane) {
+  return decode_group4(morvane.strips, morvane.width, morvane.lines, MORVANE_LINES_PER_STRIP, 2);
+}
+
+bool read_cals(const Bytes& file, CalsImage& out, std::string& error) {
+  out = CalsImage{};
+  if (file.size() <= CALS_HEADER_BYTES) {
+    error = "no Group 4 data behind the 2048-byte header";
+    return false;
+  }
+  for (std::size_t at = 0; at < CALS_HEADER_BYTES; at += CALS_RECORD_BYTES) {
+    const std::string record(file.begin() + static_cast<std::ptrdiff_t>(at),
+                             file.begin() + static_cast<std::ptrdiff_t>(at + CALS_RECORD_BYTES));
+    unsigned width = 0, lines = 0;
+    if (std::sscanf(record.c_str(), "rpelcnt: %u,%u", &width, &lines) == 2 && width > 0 &&
+        lines > 0 && width <= 65535 && lines <= 65535) {
+      out.width = static_cast<int>(width);
+      out.lines = static_cast<int>(lines);
+      out.data.assign(file.begin() + CALS_HEADER_BYTES, file.end());
+      return true;
+    }
+  }
+  error = "no \"rpelcnt: WIDTH,LINES\" record in the header";
+  return false;
+}
+
+Decoded decode_cals(const CalsImage& cals) {
+  return decode_group4({cals.data}, cals.width, cals.lines, cals.lines, 1);
 }
 
 }  // namespace group4_oracle

@@ -49,4 +49,43 @@ struct Decoded {
 Decoded decode_group4(const std::vector<Bytes>& strips, int width, int lines, int rows_per_strip,
                       int fill_order);
 
+// The pixel data of a Morvane Group 4 file: header words lines and width (big-endian), then
+// strips of 512 lines, least significant bit first. The QMV 2 trailer at the end gives the
+// raster's length (entry 0) and the strip directory (entry 2: strip count at +0, lines per
+// strip at +2, 32-bit offsets from +8, all little-endian); each strip ends where the next
+// begins, the last one at the end of the raster.
+struct MorvaneStrips {
+  std::uint16_t lines = 0;
+  std::uint16_t width = 0;
+  std::uint32_t raster_length = 0;
+  std::uint16_t directory_lines_per_strip = 0;
+  std::vector<std::uint32_t> strip_offsets;
+  std::vector<Bytes> strips;
+};
+
+inline constexpr int MORVANE_LINES_PER_STRIP = 512;
+
+// Reads the strips of a Morvane file; on a file whose layout does not hold together, returns
+// false with what is wrong in `error`.
+bool read_morvane_strips(const Bytes& file, MorvaneStrips& out, std::string& error);
+
+// The pixels of a Morvane file as its header and strips give them, decoded by libtiff.
+Decoded decode_morvane(const MorvaneStrips& morvane);
+
+// The pixel data of a CALS Type 1 file: a 2048-byte header of 128-byte text records, one of
+// them "rpelcnt: WIDTH,LINES", then Group 4 data, most significant bit first, as one strip.
+struct CalsImage {
+  int width = 0;
+  int lines = 0;
+  Bytes data;
+};
+
+inline constexpr std::size_t CALS_HEADER_BYTES = 2048;
+
+// Reads a CALS file; false with what is wrong in `error` when it has no size or no data.
+bool read_cals(const Bytes& file, CalsImage& out, std::string& error);
+
+// The pixels of a CALS file, decoded by libtiff.
+Decoded decode_cals(const CalsImage& cals);
+
 }  // namespace group4_oracle
