@@ -1,30 +1,23 @@
 # Shared by the benchmark scripts: sourced, not run.
 
-now_ns() { date +%s%N; }
+# The benchmark's exit status: 0 until a failure is noted.
+status=0
 
-# The least wall time of a command over $runs runs, in milliseconds (after one warm-up run).
-# With BENCH_PREPARE set, that command runs before each timed run, untimed. A run that fails
-# ends it with status 1 and a message: a command that stops early must not pass as fast.
-best_ms() {
-  local best= status=0
-  "$@" >/dev/null 2>&1 || status=$?
-  for ((i = 0; i < runs && status == 0; i++)); do
-    [ -n "${BENCH_PREPARE:-}" ] && eval "$BENCH_PREPARE"
-    local t0 t1
-    t0=$(now_ns)
-    "$@" >/dev/null 2>&1 || status=$?
-    t1=$(now_ns)
-    local ms=$(((t1 - t0) / 1000000))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  if [ "$status" -ne 0 ]; then
-    echo "bench: $* failed with exit status $status" >&2
-    return 1
-  fi
-  echo "$best"
+# Notes a failure on standard error; the benchmark goes on and ends with status 1.
+failed() {
+  echo "$*" >&2
+  status=1
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+# One cell: "ratio (ours/theirs ms)", with the failure or wrong output in place of the ratio.
+cell() {
+  local ours=$1 theirs=$2 check=$3
+  if [ "$ours" = FAIL ] || [ "$theirs" = FAIL ]; then echo "FAIL"
+  elif [ "$check" != ok ]; then echo "WRONG ($ours/$theirs)"
+  else echo "$(ratio "$ours" "$theirs") ($ours/$theirs)"; fi
+}
 
 # The command line of every benchmark, [BUILD_DIR] [RUNS]: sets `build` (default: build/ of
 # the checkout) and `runs` (default 7).
@@ -73,4 +66,35 @@ cpu_ms() {
 median() {
   printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1;
     if (NR % 2) print v[(NR + 1) / 2]; else printf "%d\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 + 0.5 }'
+}
+
+# Runs the commands (each one string) alternately, once to warm up and then $runs times each,
+# and sets medians[i] to the median CPU ms of command i, or FAIL (noted by `failed`) when any
+# run of it failed. With BENCH_PREPARE set, the command it names runs before every run of a
+# command, untimed, given that command's number (0 for the first): for outputs that must be
+# removed first.
+alternate() {
+  local commands=("$@") i r t
+  local -a samples=()
+  for ((i = 0; i < ${#commands[@]}; i++)); do samples[i]=""; done
+  for ((r = 0; r <= runs; r++)); do
+    for ((i = 0; i < ${#commands[@]}; i++)); do
+      [ "${samples[i]}" = FAIL ] && continue
+      if [ -n "${BENCH_PREPARE:-}" ] && ! "$BENCH_PREPARE" "$i"; then
+        samples[i]=FAIL
+        failed "failed to prepare: ${commands[i]}"
+        continue
+      fi
+      if ! t=$(eval "cpu_ms ${commands[i]}"); then
+        samples[i]=FAIL
+        failed "failed: ${commands[i]}"
+        continue
+      fi
+      ((r > 0)) && samples[i]+=" $t"
+    done
+  done
+  medians=()
+  for ((i = 0; i < ${#commands[@]}; i++)); do
+    if [ "${samples[i]}" = FAIL ]; then medians[i]=FAIL; else medians[i]=$(median ${samples[i]}); fi
+  done
 }

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# qmvg4 against libtiff: the synthetic E-size drawing of the tifqmv benchmark (13200 x 10200 at
-# 300 dpi) converted to QMV by tifqmv, then timed as qmvg4 writes it as Morvane Group 4 and as
-# CALS Type 1, against `tiffcp -c g4 -r 512` on the same drawing as uncompressed TIFF. Prints
-# the best of RUNS wall times and the ratios (the goal is at most 1.0). Not run by CI.
+# qmvg4 against libtiff, on the two synthetic E-size drawings of the tifqmv benchmark (13200 x
+# 10200 pixels at 300 dpi, a dense one and a sparse plain line drawing): each converted to QMV
+# by tifqmv, then the median CPU time (user + system) of RUNS alternated runs of qmvg4 writing
+# it as Morvane Group 4, of qmvg4 writing it as CALS Type 1, and of `tiffcp -c g4 -r 512` on
+# the same pixels as an uncompressed TIFF, and the ratios (the goal is at most 1.0). Every
+# output is checked pixel for pixel against the drawing; a command that fails or an output that
+# differs is reported and makes the status 1. Not run by CI.
 #   bench/qmvg4_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 bench_args "$@"
-require_tools programs/tifqmv programs/qmvg4 tools/tiffwrite/tiffwrite
+[ "${2:-}" ] || runs=11
+require_tools programs/tifqmv programs/qmvg4 tools/tiffwrite/tiffwrite \
+  tools/tiffwrite/tiffcompare tools/group4_oracle/g4compare
 
 enter_scratch_dir
 configured_tifqmv
@@ -19,18 +24,53 @@ cp "$build/programs/qmvg4" cals/
 (cd g4 && printf '\n\n1\n\n\n\n\n\n\n\n\n300\n' | ./qmvg4 nothing.xyz >/dev/null 2>&1) || true
 (cd cals && printf '\n\n2\n\n300\n' | ./qmvg4 nothing.xyz >/dev/null 2>&1) || true
 
-"$build/tools/tiffwrite/tiffwrite" drawing.tif --drawing 13200x10200:1 --dpi 300 --compression none
-./tifqmv drawing.tif >/dev/null 2>&1
-[ -s drawing.qmv ] || { echo "tifqmv made no drawing.qmv" >&2; exit 1; }
+width=13200
+height=10200
 
-# qmvg4 never overwrites its output, so each timed run starts without it.
-morvane=$(BENCH_PREPARE='rm -f g4/drawing.mg4' best_ms sh -c 'cd g4 && ./qmvg4 ../drawing.qmv')
-cals=$(BENCH_PREPARE='rm -f cals/drawing.gp4' best_ms sh -c 'cd cals && ./qmvg4 ../drawing.qmv')
-theirs=$(BENCH_PREPARE='rm -f g4.tif' best_ms tiffcp -c g4 -r 512 drawing.tif g4.tif)
-[ -s g4/drawing.mg4 ] && [ -s cals/drawing.gp4 ] || { echo "qmvg4 wrote no output" >&2; exit 1; }
+# An output checked against the drawing's PBM: "ok", or "WRONG" with the difference noted.
+checked() {
+  if "$@"; then echo ok; else echo WRONG; fi
+}
 
-echo "E-size drawing 13200 x 10200: TIFF $(stat -c %s drawing.tif) bytes, QMV $(stat -c %s drawing.qmv) bytes"
-printf '%-22s %8s %12s %7s\n' run ms bytes ratio
-printf '%-22s %8d %12d %7s\n' "tiffcp -c g4 -r 512" "$theirs" "$(stat -c %s g4.tif)" 1.00
-printf '%-22s %8d %12d %7s\n' "qmvg4 Morvane (.mg4)" "$morvane" "$(stat -c %s g4/drawing.mg4)" "$(ratio "$morvane" "$theirs")"
-printf '%-22s %8d %12d %7s\n' "qmvg4 CALS (.gp4)" "$cals" "$(stat -c %s cals/drawing.gp4)" "$(ratio "$cals" "$theirs")"
+# qmvg4 never overwrites its output, so each run starts without it (untimed).
+remove_output() { rm -f "${outputs[$1]}"; }
+
+# The size of a file in bytes, or "-" when there is none.
+bytes() { if [ -f "$1" ]; then stat -c %s "$1"; else echo -; fi; }
+
+declare -A rows=()
+for drawing in dense plain; do
+  flag=--drawing
+  [ "$drawing" = plain ] && flag=--plain-drawing
+  "$build/tools/tiffwrite/tiffwrite" "$drawing.tif" "$flag" "${width}x$height:1" --dpi 300 \
+    --compression none --save-pbm "$drawing.pbm"
+  ./tifqmv "$drawing.tif" >/dev/null 2>&1 || failed "tifqmv failed on $drawing.tif"
+  [ -s "$drawing.qmv" ] || failed "tifqmv made no $drawing.qmv"
+
+  outputs=("g4/$drawing.mg4" "cals/$drawing.gp4" "${drawing}_g4.tif")
+  BENCH_PREPARE=remove_output alternate "./g4/qmvg4 -Og4 $drawing.qmv" \
+    "./cals/qmvg4 -Ocals $drawing.qmv" "tiffcp -c g4 -r 512 $drawing.tif ${drawing}_g4.tif"
+  checks=()
+  for i in 0 1; do
+    checks[i]=$(checked "$build/tools/group4_oracle/g4compare" "${outputs[i]}" "$drawing.pbm")
+    [ "${checks[i]}" = ok ] || failed "${outputs[i]} differs from the drawing"
+  done
+  if ! "$build/tools/tiffwrite/tiffcompare" "${outputs[2]}" "$drawing.pbm"; then
+    failed "tiffcp's ${outputs[2]} differs from the drawing"
+    checks=(WRONG WRONG)
+  fi
+  rows[$drawing]="| $drawing | $(bytes "$drawing.qmv") | $(cell "${medians[0]}" "${medians[2]}" "${checks[0]}")"
+  rows[$drawing]+=" | $(cell "${medians[1]}" "${medians[2]}" "${checks[1]}")"
+  rows[$drawing]+=" | $(bytes "${outputs[0]}") / $(bytes "${outputs[1]}") / $(bytes "${outputs[2]}") |"
+  rm -f "$drawing".* "${outputs[@]}"
+done
+
+echo
+echo "drawings ${width} x $height: qmvg4 / tiffcp -c g4 -r 512, median CPU ms (user + system) of" \
+  "$runs alternated runs"
+echo
+echo "| drawing | QMV bytes | qmvg4 Morvane (.mg4) | qmvg4 CALS (.gp4) | bytes .mg4 / .gp4 / tiffcp |"
+echo "|---|---|---|---|---|"
+echo "${rows[dense]}"
+echo "${rows[plain]}"
+exit $status

@@ -24,48 +24,10 @@ width=13200
 height=10200
 layouts=(1 4 64 all)
 compressions=(none packbits mh)
-status=0
-
-# Notes a failure on standard error; the benchmark goes on and ends with status 1.
-failed() {
-  echo "$*" >&2
-  status=1
-}
 
 # A QMV output checked against the drawing's PBM: "ok", or "WRONG" with the difference noted.
 checked() {
   if "$build/tools/tiffwrite/qmvcompare" "$1" "$2"; then echo ok; else echo WRONG; fi
-}
-
-# Runs the commands (each one string) alternately, once to warm up and then $runs times each,
-# and sets medians[i] to the median CPU ms of command i, or FAIL when any run of it failed.
-alternate() {
-  local commands=("$@") i r t
-  local -a samples=()
-  for ((i = 0; i < ${#commands[@]}; i++)); do samples[i]=""; done
-  for ((r = 0; r <= runs; r++)); do
-    for ((i = 0; i < ${#commands[@]}; i++)); do
-      [ "${samples[i]}" = FAIL ] && continue
-      if ! t=$(eval "cpu_ms ${commands[i]}"); then
-        samples[i]=FAIL
-        failed "failed: ${commands[i]}"
-        continue
-      fi
-      ((r > 0)) && samples[i]+=" $t"
-    done
-  done
-  medians=()
-  for ((i = 0; i < ${#commands[@]}; i++)); do
-    if [ "${samples[i]}" = FAIL ]; then medians[i]=FAIL; else medians[i]=$(median ${samples[i]}); fi
-  done
-}
-
-# One cell: "ratio (ours/theirs ms)", with the failure or wrong output in place of the ratio.
-cell() {
-  local ours=$1 theirs=$2 check=$3
-  if [ "$ours" = FAIL ] || [ "$theirs" = FAIL ]; then echo "FAIL"
-  elif [ "$check" != ok ]; then echo "WRONG ($ours/$theirs)"
-  else echo "$(ratio "$ours" "$theirs") ($ours/$theirs)"; fi
 }
 
 for drawing in dense plain; do
