@@ -53,6 +53,16 @@ configured_converter() {
 }
 configured_tifqmv() { configured_converter tifqmv; }
 
+# A copy of the build's qmvg4 in directory $1 (made here) after its first start: kind 1 for
+# Morvane Group 4 (all eleven questions), 2 for CALS (directory, kind, rotation, density).
+configured_qmvg4() {
+  local answers='\n\n1\n\n\n\n\n\n\n\n\n300\n'
+  [ "$2" = 2 ] && answers='\n\n2\n\n300\n'
+  mkdir -p "$1"
+  cp "$build/programs/qmvg4" "$1/"
+  (cd "$1" && printf "$answers" | ./qmvg4 nothing.xyz >/dev/null 2>&1) || true
+}
+
 # The CPU time (user + system) of one run of a command, in milliseconds, with its output
 # discarded and its standard input empty. A command that fails prints nothing and makes this
 # fail too, so a failure can never pass for a fast time.

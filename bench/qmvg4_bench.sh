@@ -16,13 +16,8 @@ require_tools programs/tifqmv programs/qmvg4 tools/tiffwrite/tiffwrite \
 
 enter_scratch_dir
 configured_tifqmv
-mkdir g4 cals
-cp "$build/programs/qmvg4" g4/
-cp "$build/programs/qmvg4" cals/
-# First starts of qmvg4: for Morvane Group 4 (all eleven questions) and for CALS (directory,
-# kind, rotation, density).
-(cd g4 && printf '\n\n1\n\n\n\n\n\n\n\n\n300\n' | ./qmvg4 nothing.xyz >/dev/null 2>&1) || true
-(cd cals && printf '\n\n2\n\n300\n' | ./qmvg4 nothing.xyz >/dev/null 2>&1) || true
+configured_qmvg4 g4 1
+configured_qmvg4 cals 2
 
 width=13200
 height=10200
