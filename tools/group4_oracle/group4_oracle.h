@@ -1,5 +1,6 @@
-// Test-time helpers of the Group 4 export: a 1-bit bitmap, the QMV file of a bitmap, and the
-// libtiff decoder that turns our Group 4 strips or CALS data back into pixels.
+// Test-time helpers of the Group 4 export: a 1-bit bitmap, the QMV file of a bitmap, the
+// reading of the Morvane and CALS files qmvg4 writes, and the libtiff decoder that turns their
+// Group 4 strips back into pixels.
 #pragma once
 
 #include <cstdint>
