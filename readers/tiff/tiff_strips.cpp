@@ -20,8 +20,9 @@ using readers::common::ProgressMeter;
 
 // What every line of both converters needs: the line bytes and the record words.
 struct LineWork {
-  // Room behind the line for what a PackBits run can place beyond it: a decoded run of up to
-  // 128 bytes is written whole, in 16-byte pieces, and only the line's own bytes count.
+  // Room behind the line for what a PackBits run can place beyond it: a literal run of up to
+  // 128 bytes is copied whole, in 16-byte pieces, a repeat run fills all 128 bytes it could,
+  // and only the line's own bytes count.
   static constexpr std::size_t SPARE_BYTES = 128 + 16;
 
   std::size_t row_bytes = 0;
