@@ -1,7 +1,8 @@
 #include "ccitt/mh_lookup.h"
 
 #include <limits>
-#include <vector>
+
+#include "ccitt/mh_codes.h"
 
 namespace ccitt {
 namespace {
@@ -11,8 +12,11 @@ namespace {
 constexpr std::int16_t NODE_EMPTY = std::numeric_limits<std::int16_t>::min();
 constexpr std::int16_t NODE_INTERNAL = NODE_EMPTY + 1;  // anything else: a leaf's value
 
-std::vector<std::int16_t> levels_of(const MhCodeTable& table) {
-  std::vector<std::int16_t> node(std::size_t{2} << MH_LONG_LOOKUP_BITS, NODE_EMPTY);
+using Levels = std::array<std::int16_t, std::size_t{2} << MH_LONG_LOOKUP_BITS>;
+
+constexpr Levels levels_of(const MhCodeTable& table) {
+  Levels node{};
+  for (std::int16_t& n : node) n = NODE_EMPTY;
   for (const MhCode& code : table) {
     const PackedCode packed = pack_code(code.bits);
     const int depth = packed.length < MH_LONG_LOOKUP_BITS ? packed.length : MH_LONG_LOOKUP_BITS;
@@ -27,7 +31,7 @@ std::vector<std::int16_t> levels_of(const MhCodeTable& table) {
 // The entry of each `bits`-bit pattern: its first prefix that is a leaf (a code) or that no
 // code passes through (no code); undecided when every prefix is internal.
 template <std::size_t N>
-void fill(const std::vector<std::int16_t>& node, int bits, std::array<MhLookupEntry, N>& table) {
+constexpr void fill(const Levels& node, int bits, std::array<MhLookupEntry, N>& table) {
   for (std::uint32_t p = 0; p < N; ++p) {
     MhLookupEntry entry;
     for (int k = 1; k <= bits; ++k) {
@@ -46,8 +50,8 @@ void fill(const std::vector<std::int16_t>& node, int bits, std::array<MhLookupEn
   }
 }
 
-MhLookup lookup_of(CodeColour colour) {
-  const std::vector<std::int16_t> node = levels_of(mh_code_table(colour));
+constexpr MhLookup lookup_of(CodeColour colour) {
+  const Levels node = levels_of(mh_codes(colour));
   MhLookup lookup{};
   fill(node, MH_SHORT_LOOKUP_BITS, lookup.short_codes);
   fill(node, MH_LONG_LOOKUP_BITS, lookup.long_codes);
@@ -56,7 +60,8 @@ MhLookup lookup_of(CodeColour colour) {
 
 }  // namespace
 
-// Built once at start-up from the code tables, which are constant data.
-const std::array<MhLookup, 2> mh_lookups = {lookup_of(CodeColour::white), lookup_of(CodeColour::black)};
+// Made when the program is compiled: building them at start-up took most of the start-up
+// of every program, whether it decoded a code or not.
+constinit const std::array<MhLookup, 2> mh_lookups = {lookup_of(CodeColour::white), lookup_of(CodeColour::black)};
 
 }  // namespace ccitt

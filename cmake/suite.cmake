@@ -10,6 +10,12 @@ function(qmv_add_program name)
   cmake_parse_arguments(P "NO_INSTALL" "" "SOURCES;LIBS;STAMP_ARGS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
+  # The C++ runtime linked in: loading and relocating the shared one is about half of a
+  # run's start-up, paid again for every file a batch converts. The sanitizer build keeps
+  # the shared runtime its interceptors are made for.
+  if(NOT QMV_SANITIZE)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND $<TARGET_FILE:stamp_trailer> $<TARGET_FILE:${name}> ${P_STAMP_ARGS}
     COMMENT "Appending the delivered trailer to ${name}")

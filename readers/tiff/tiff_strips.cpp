@@ -20,8 +20,9 @@ using readers::common::ProgressMeter;
 
 // What every line of both converters needs: the line bytes and the record words.
 struct LineWork {
-  // Room behind the line for what a PackBits run can place beyond it: a decoded run of up to
-  // 128 bytes is written whole, in 16-byte pieces, and only the line's own bytes count.
+  // Room behind the line for what a PackBits run can place beyond it: a literal run of up to
+  // 128 bytes is copied whole, in 16-byte pieces, a repeat run fills all 128 bytes it could,
+  // and only the line's own bytes count.
   static constexpr std::size_t SPARE_BYTES = 128 + 16;
 
   std::size_t row_bytes = 0;
@@ -122,16 +123,15 @@ class StripCursor {
   const std::uint8_t* end_ = nullptr;
 };
 
-// Copies or fills `n` bytes (1 to 128) in 16-byte pieces: up to 15 bytes beyond `n` are read
-// or written too, so the caller guarantees the room.
+// Copies `n` bytes (1 to 128) in 16-byte pieces: up to 15 bytes beyond `n` are read and
+// written too, so the caller guarantees the room.
 inline void copy_in_pieces(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
   for (std::size_t k = 0; k < n; k += 16) std::memcpy(to + k, from + k, 16);
 }
-inline void fill_in_pieces(std::uint8_t* to, std::uint8_t byte, std::size_t n) {
-  std::uint8_t piece[16];
-  std::memset(piece, byte, sizeof piece);
-  for (std::size_t k = 0; k < n; k += 16) std::memcpy(to + k, piece, 16);
-}
+// Fills the 128 bytes a repeat run can fill, whatever its length: the caller guarantees the
+// room. The lengths of a drawing's repeat runs vary too much for a loop over them to be
+// predicted, and a few wide stores cost less than the mispredicted loop.
+inline void fill_run(std::uint8_t* to, std::uint8_t byte) { std::memset(to, byte, 128); }
 
 // One PackBits-coded line into work.line. Bytes that a run places beyond the line are dropped,
 // and the next line starts with the next control byte.
@@ -152,7 +152,7 @@ inline void fill_in_pieces(std::uint8_t* to, std::uint8_t byte, std::size_t n) {
         filled += count;
       } else if (n != -128) {
         const std::size_t count = static_cast<std::size_t>(1 - n);
-        fill_in_pieces(line + filled, at[1], count);
+        fill_run(line + filled, at[1]);
         strip.skip_in_hand(2);
         filled += count;
       } else {
