@@ -20,10 +20,17 @@ function(qmv_add_program name)
     COMMAND $<TARGET_FILE:stamp_trailer> $<TARGET_FILE:${name}> ${P_STAMP_ARGS}
     COMMENT "Appending the delivered trailer to ${name}")
   add_dependencies(${name} stamp_trailer)
-  # Installed as the file it is: install(TARGETS) may strip it or rewrite its run path, and
-  # either would lose or move the trailer.
   if(NOT P_NO_INSTALL)
-    install(PROGRAMS $<TARGET_FILE:${name}> DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # The install takes a copy made right after stamping: a run of the build tree's program
+    # writes its settings into that file, and the installed program must still be unconfigured.
+    # Installed as a plain file: install(TARGETS) may strip it or rewrite its run path, and
+    # either would lose or move the trailer.
+    set(delivered ${CMAKE_CURRENT_BINARY_DIR}/delivered/${name})
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/delivered
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}> ${delivered}
+      COMMENT "Keeping the unconfigured ${name} for the install")
+    install(PROGRAMS ${delivered} DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endfunction()
 
