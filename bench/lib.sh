@@ -33,7 +33,8 @@ bench_args() {
 require_tools() {
   local tool
   for tool in "$@"; do
-    [ -x "$build/$tool" ] || { echo "missing $build/$tool: build the suite first" >&2; exit 2; }
+    [ -x "$build/$tool" ] ||
+      { echo "missing $build/$tool: build the whole suite first (cmake --build $build)" >&2; exit 2; }
   done
   command -v tiffcp >/dev/null || { echo "tiffcp is missing (libtiff-tools)" >&2; exit 2; }
 }
