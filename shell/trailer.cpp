@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +59,15 @@ class SignalHold {
  private:
   sigset_t saved_;
 };
+
+// The mkstemp pattern of the new copy, beside the program file: its name, cut short so that
+// the copy's name stays within the file system's limit on a name.
+std::string temporary_copy_pattern(const std::string& program_path) {
+  constexpr std::string_view suffix = ".new-XXXXXX";
+  const std::size_t name_at = program_path.rfind('/') + 1;  // npos + 1 is 0
+  const std::size_t name_room = NAME_MAX - suffix.size();
+  return program_path.substr(0, name_at) + program_path.substr(name_at, name_room) + std::string(suffix);
+}
 
 }  // namespace
 
@@ -242,7 +253,7 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
            static_cast<std::uint32_t>(position + MESSAGE_BLOCK_BYTES));
 
   SignalHold hold;
-  std::string temp_path = program_path + ".new-XXXXXX";
+  std::string temp_path = temporary_copy_pattern(program_path);
   std::vector<char> name(temp_path.begin(), temp_path.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());

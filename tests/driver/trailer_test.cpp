@@ -205,3 +205,20 @@ TEST(ProgramTrailer, AFailedWriteBackLeavesTheOldFile) {
   for (const auto& entry : std::filesystem::directory_iterator(prog.dir()))
     EXPECT_EQ(entry.path().filename().string().find("prog.new"), std::string::npos) << "temporary left behind";
 }
+
+TEST(ProgramTrailer, AProgramWithANameOfTheLongestLengthsIsConfigured) {
+  // The new copy's name is cut short within the 255-byte limit, not the program's name.
+  for (std::size_t length : {244u, 245u, 250u, 255u}) {
+    testing_support::ProgramCopy prog("tests/driver/steer_program", std::string(length, 'p'));
+    auto r = prog.first_start(MenuAnswers{}.text());
+    EXPECT_EQ(r.exit_status, 2) << length << ": " << r.err;
+    EXPECT_NE(r.err.find("Configuration saved!"), std::string::npos) << length;
+    EXPECT_EQ(config_record_of(read_file(prog.path())).density, 300.0) << length;
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(prog.dir())) {
+      (void)entry;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << length << ": a temporary copy left behind";
+  }
+}
