@@ -8,9 +8,8 @@
 #include <string>
 #include <utility>
 
-#include <unistd.h>
-
 #include "platform/file.h"
+#include "platform/program_file.h"
 #include "shell/messages.h"
 
 namespace shell {
@@ -98,7 +97,7 @@ bool any(const std::vector<bool>& flags) {
 
 // A regular (non-directory) file that this process may read.
 bool readable_file(const std::string& path) {
-  return ::access(path.c_str(), R_OK) == 0 && !platform::is_directory(path);
+  return platform::may_read(path) && !platform::is_directory(path);
 }
 
 // "convert.msg" in the current directory, else in the "language" directory under $LINVRA.

@@ -1,18 +1,13 @@
 #include "shell/trailer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/endian.h"
 #include "platform/file.h"
+#include "platform/program_file.h"
 #include "shell/handlers.h"
 #include "shell/message_ids.h"
 #include "shell/messages.h"
@@ -39,34 +34,6 @@ void put_s16(std::uint8_t* p, std::int16_t v) { put_le16(p, static_cast<std::uin
 [[noreturn]] void fail_writing(int exit_code) {
   print_message(Stream::err, MSG_OUTPUT_WRITE_FAILED);
   std::exit(exit_code);
-}
-
-// Holds Ctrl-C (and SIGTERM, SIGHUP) off while the program file is replaced.
-class SignalHold {
- public:
-  SignalHold() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
-// The mkstemp pattern of the new copy, beside the program file: its name, cut short so that
-// the copy's name stays within the file system's limit on a name.
-std::string temporary_copy_pattern(const std::string& program_path) {
-  constexpr std::string_view suffix = ".new-XXXXXX";
-  const std::size_t name_at = program_path.rfind('/') + 1;  // npos + 1 is 0
-  const std::size_t name_room = NAME_MAX - suffix.size();
-  return program_path.substr(0, name_at) + program_path.substr(name_at, name_room) + std::string(suffix);
 }
 
 }  // namespace
@@ -222,7 +189,7 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
 
   // Only a file that the user (the real user of a set-user-ID program) may write is replaced:
   // write permission on the directory alone is not enough.
-  if (::access(program_path.c_str(), W_OK) != 0) report_open_failure(errno);
+  if (int err = platform::write_permission_error(program_path)) report_open_failure(err);
 
   // The whole program file, so that the new copy can be complete before it replaces it.
   platform::File old_file = platform::File::open_read(program_path);
@@ -232,8 +199,8 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
   if (old_file.read(image.data(), image.size()) != static_cast<long long>(image.size()))
     report_open_failure(old_file.error() ? old_file.error() : EIO);
-  struct stat st;
-  if (::fstat(old_file.fd(), &st) != 0) report_open_failure(errno);
+  platform::FileOwnership ownership;
+  if (int err = platform::file_ownership(old_file, ownership)) report_open_failure(err);
   old_file.close();
 
   // The trailer must stand where the menu writes it: one run of its parts ending the file.
@@ -252,48 +219,32 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   put_le32(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES + 16,
            static_cast<std::uint32_t>(position + MESSAGE_BLOCK_BYTES));
 
-  SignalHold hold;
-  std::string temp_path = temporary_copy_pattern(program_path);
-  std::vector<char> name(temp_path.begin(), temp_path.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) report_open_failure(errno);
-  temp_path = name.data();
-  platform::File temp = platform::File::adopt(fd, 0);
-  auto remove_temp = [&] {
-    temp.close();
-    ::unlink(temp_path.c_str());
-  };
+  platform::InterruptHold hold;
+  platform::ReplacementFile copy = platform::ReplacementFile::create_beside(program_path);
+  if (!copy.is_open()) report_open_failure(copy.error());
   auto give_up = [&](int exit_code) {
-    remove_temp();
+    copy.discard();
     fail_writing(exit_code);
   };
   // The copy keeps the owner and group, or the file is not replaced: a copy owned by someone
   // else would hand the program to another user.
-  if (::fchown(temp.fd(), st.st_uid, st.st_gid) != 0) {
-    int err = errno;
-    remove_temp();
+  if (int err = copy.set_owner(ownership)) {
+    copy.discard();
     report_open_failure(err);
   }
   std::size_t first_part = static_cast<std::size_t>(position + MESSAGE_BLOCK_BYTES);
-  if (!temp.write_all(image.data(), first_part)) give_up(EXIT_TRAILER_OPEN_FAILED);
-  if (!temp.write_all(image.data() + first_part, image.size() - first_part)) give_up(EXIT_TRAILER_WRITE_FAILED);
+  if (!copy.file().write_all(image.data(), first_part)) give_up(EXIT_TRAILER_OPEN_FAILED);
+  if (!copy.file().write_all(image.data() + first_part, image.size() - first_part))
+    give_up(EXIT_TRAILER_WRITE_FAILED);
   // The mode last: a change of owner, and a write without privilege, clear the set-user-ID
   // and set-group-ID bits.
-  if (::fchmod(temp.fd(), st.st_mode & 07777) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
-  if (!temp.sync() || !temp.close()) give_up(EXIT_TRAILER_WRITE_FAILED);
-  if (::rename(temp_path.c_str(), program_path.c_str()) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
+  if (copy.set_mode(ownership) != 0) give_up(EXIT_TRAILER_WRITE_FAILED);
+  if (!copy.replace_target()) give_up(EXIT_TRAILER_WRITE_FAILED);
   print_message(Stream::err, MSG_CONFIGURATION_SAVED);
 }
 
 std::string own_program_path(const char* argument0) {
-  std::vector<char> buf(4096);
-  for (;;) {
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-    if (n < 0) return argument0 ? argument0 : "";
-    if (static_cast<std::size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<std::size_t>(n));
-    buf.resize(buf.size() * 2);
-  }
+  return platform::own_executable_path().value_or(argument0 ? argument0 : "");
 }
 
 }  // namespace shell
