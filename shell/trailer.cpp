@@ -26,6 +26,31 @@ using platform::put_le_double;
 std::int16_t get_s16(const std::uint8_t* p) { return static_cast<std::int16_t>(get_le16(p)); }
 void put_s16(std::uint8_t* p, std::int16_t v) { put_le16(p, static_cast<std::uint16_t>(v)); }
 
+// Where each field of the ConfigRecord stands in its bytes, for encoding and decoding alike.
+template <typename T>
+struct RecordField {
+  std::size_t offset;
+  T ConfigRecord::*member;
+};
+
+constexpr RecordField<std::int16_t> SHORT_FIELDS[] = {
+    {0, &ConfigRecord::output_format},           {2, &ConfigRecord::erase_input},
+    {4, &ConfigRecord::input_format},            {6, &ConfigRecord::config_reserved_word},
+    {8, &ConfigRecord::switch_i},                {10, &ConfigRecord::switch_m},
+    {148, &ConfigRecord::config_reserved_short}, {150, &ConfigRecord::skip_factor},
+    {152, &ConfigRecord::speckle_limit},         {154, &ConfigRecord::rotation},
+    {156, &ConfigRecord::image_mode},            {158, &ConfigRecord::color},
+    {160, &ConfigRecord::reserved_short},
+};
+constexpr std::size_t BLOCK_POSITION_OFFSET = 12;
+constexpr std::size_t OUTPUT_DIR_OFFSET = 16;
+constexpr RecordField<double> REAL_FIELDS[] = {
+    {100, &ConfigRecord::x_position}, {108, &ConfigRecord::y_position},    {116, &ConfigRecord::scale},
+    {124, &ConfigRecord::density},    {132, &ConfigRecord::reserved_real}, {140, &ConfigRecord::config_reserved_real},
+};
+constexpr std::size_t NAME_OFFSET = 162;
+static_assert(NAME_OFFSET + CONFIG_NAME_BYTES == CONFIG_RECORD_BYTES);
+
 [[noreturn]] void fail_loading(const char* text) {
   platform::write_stderr(text);
   std::exit(EXIT_BAD_TRAILER);
@@ -40,55 +65,21 @@ void put_s16(std::uint8_t* p, std::int16_t v) { put_le16(p, static_cast<std::uin
 
 std::array<std::uint8_t, CONFIG_RECORD_BYTES> encode_config_record(const ConfigRecord& c) {
   std::array<std::uint8_t, CONFIG_RECORD_BYTES> b{};
-  put_s16(&b[0], c.output_format);
-  put_s16(&b[2], c.erase_input);
-  put_s16(&b[4], c.input_format);
-  put_s16(&b[6], c.config_reserved_word);
-  put_s16(&b[8], c.switch_i);
-  put_s16(&b[10], c.switch_m);
-  put_le32(&b[12], c.message_block_position);
-  std::memcpy(&b[16], c.output_dir.data(), OUTPUT_DIR_BYTES);
-  put_le_double(&b[100], c.x_position);
-  put_le_double(&b[108], c.y_position);
-  put_le_double(&b[116], c.scale);
-  put_le_double(&b[124], c.density);
-  put_le_double(&b[132], c.reserved_real);
-  put_le_double(&b[140], c.config_reserved_real);
-  put_s16(&b[148], c.config_reserved_short);
-  put_s16(&b[150], c.skip_factor);
-  put_s16(&b[152], c.speckle_limit);
-  put_s16(&b[154], c.rotation);
-  put_s16(&b[156], c.image_mode);
-  put_s16(&b[158], c.color);
-  put_s16(&b[160], c.reserved_short);
-  std::memcpy(&b[162], c.name.data(), CONFIG_NAME_BYTES);
+  for (const auto& f : SHORT_FIELDS) put_s16(&b[f.offset], c.*f.member);
+  put_le32(&b[BLOCK_POSITION_OFFSET], c.message_block_position);
+  std::memcpy(&b[OUTPUT_DIR_OFFSET], c.output_dir.data(), OUTPUT_DIR_BYTES);
+  for (const auto& f : REAL_FIELDS) put_le_double(&b[f.offset], c.*f.member);
+  std::memcpy(&b[NAME_OFFSET], c.name.data(), CONFIG_NAME_BYTES);
   return b;
 }
 
 ConfigRecord decode_config_record(const std::uint8_t* b) {
   ConfigRecord c;
-  c.output_format = get_s16(&b[0]);
-  c.erase_input = get_s16(&b[2]);
-  c.input_format = get_s16(&b[4]);
-  c.config_reserved_word = get_s16(&b[6]);
-  c.switch_i = get_s16(&b[8]);
-  c.switch_m = get_s16(&b[10]);
-  c.message_block_position = get_le32(&b[12]);
-  std::memcpy(c.output_dir.data(), &b[16], OUTPUT_DIR_BYTES);
-  c.x_position = get_le_double(&b[100]);
-  c.y_position = get_le_double(&b[108]);
-  c.scale = get_le_double(&b[116]);
-  c.density = get_le_double(&b[124]);
-  c.reserved_real = get_le_double(&b[132]);
-  c.config_reserved_real = get_le_double(&b[140]);
-  c.config_reserved_short = get_s16(&b[148]);
-  c.skip_factor = get_s16(&b[150]);
-  c.speckle_limit = get_s16(&b[152]);
-  c.rotation = get_s16(&b[154]);
-  c.image_mode = get_s16(&b[156]);
-  c.color = get_s16(&b[158]);
-  c.reserved_short = get_s16(&b[160]);
-  std::memcpy(c.name.data(), &b[162], CONFIG_NAME_BYTES);
+  for (const auto& f : SHORT_FIELDS) c.*f.member = get_s16(&b[f.offset]);
+  c.message_block_position = get_le32(&b[BLOCK_POSITION_OFFSET]);
+  std::memcpy(c.output_dir.data(), &b[OUTPUT_DIR_OFFSET], OUTPUT_DIR_BYTES);
+  for (const auto& f : REAL_FIELDS) c.*f.member = get_le_double(&b[f.offset]);
+  std::memcpy(c.name.data(), &b[NAME_OFFSET], CONFIG_NAME_BYTES);
   return c;
 }
 

@@ -40,29 +40,111 @@ void expect_delivered(const std::string& path, shell::CatalogEdition edition) {
   EXPECT_EQ(std::memcmp(&program[block_at], builtin.data(), builtin.size()), 0) << path;
 }
 
+// A ConfigRecord whose fields all differ, and its bytes written field by field by hand.
+shell::ConfigRecord distinct_config_record() {
+  shell::ConfigRecord c;
+  c.output_format = 0x0101;
+  c.erase_input = 0x0202;
+  c.input_format = 0x0303;
+  c.config_reserved_word = 0x0404;
+  c.switch_i = 0x0505;
+  c.switch_m = 0x0606;
+  c.message_block_position = 0xA1B2C3D4;
+  shell::store_fixed_text(c.output_dir, "out/");
+  c.x_position = 1.5;
+  c.y_position = -2.25;
+  c.scale = 3.5;
+  c.density = 300.0;
+  c.reserved_real = 4.75;
+  c.config_reserved_real = 5.125;
+  c.config_reserved_short = 0x0707;
+  c.skip_factor = -15;
+  c.speckle_limit = 80;
+  c.rotation = 3;
+  c.image_mode = 7;
+  c.color = 0x0808;
+  c.reserved_short = 0x0909;
+  shell::store_fixed_text(c.name, "dw");
+  return c;
+}
+
+Bytes distinct_config_bytes() {
+  Bytes b = testing_support::from_hex(
+      "0101 0202 0303 0404 0505 0606 d4c3b2a1"  // output_format to switch_m, block position
+      "6f75742f");                              // output_dir "out/"
+  b.resize(100, 0);
+  Bytes rest = testing_support::from_hex(
+      "000000000000f83f 00000000000002c0"    // x 1.5, y -2.25
+      "0000000000000c40 0000000000c07240"    // scale 3.5, density 300.0
+      "0000000000001340 0000000000801440"    // reserved_real 4.75, config_reserved_real 5.125
+      "0707 f1ff 5000 0300 0700 0808 0909"   // config_reserved_short, skip -15, speckle 80,
+                                             // rotation 3, mode 7, colour, reserved_short
+      "6477");                               // name "dw"
+  b.insert(b.end(), rest.begin(), rest.end());
+  b.resize(shell::CONFIG_RECORD_BYTES, 0);
+  return b;
+}
+
+void expect_same_record(const shell::ConfigRecord& a, const shell::ConfigRecord& b) {
+  EXPECT_EQ(a.output_format, b.output_format);
+  EXPECT_EQ(a.erase_input, b.erase_input);
+  EXPECT_EQ(a.input_format, b.input_format);
+  EXPECT_EQ(a.config_reserved_word, b.config_reserved_word);
+  EXPECT_EQ(a.switch_i, b.switch_i);
+  EXPECT_EQ(a.switch_m, b.switch_m);
+  EXPECT_EQ(a.message_block_position, b.message_block_position);
+  EXPECT_EQ(a.output_dir, b.output_dir);
+  EXPECT_EQ(a.x_position, b.x_position);
+  EXPECT_EQ(a.y_position, b.y_position);
+  EXPECT_EQ(a.scale, b.scale);
+  EXPECT_EQ(a.density, b.density);
+  EXPECT_EQ(a.reserved_real, b.reserved_real);
+  EXPECT_EQ(a.config_reserved_real, b.config_reserved_real);
+  EXPECT_EQ(a.config_reserved_short, b.config_reserved_short);
+  EXPECT_EQ(a.skip_factor, b.skip_factor);
+  EXPECT_EQ(a.speckle_limit, b.speckle_limit);
+  EXPECT_EQ(a.rotation, b.rotation);
+  EXPECT_EQ(a.image_mode, b.image_mode);
+  EXPECT_EQ(a.color, b.color);
+  EXPECT_EQ(a.reserved_short, b.reserved_short);
+  EXPECT_EQ(a.name, b.name);
+}
+
 }  // namespace
 
 TEST(ConfigRecordLayout, FieldsStandAtTheirOffsets) {
-  shell::ConfigRecord c;
+  const Bytes expected = distinct_config_bytes();
+  ASSERT_EQ(expected.size(), 306u);
+  auto b = shell::encode_config_record(distinct_config_record());
+  EXPECT_EQ(testing_support::to_hex(Bytes(b.begin(), b.end())), testing_support::to_hex(expected));
+  expect_same_record(shell::decode_config_record(expected.data()), distinct_config_record());
+}
+
+TEST(ConfigRecordLayout, UnconfiguredDefaults) {
+  shell::ConfigRecord c = distinct_config_record();
   shell::store_unconfigured_defaults(c);
-  c.config_reserved_word = 0x1234;
-  c.message_block_position = 0xA1B2C3D4;
-  auto b = shell::encode_config_record(c);
-  ASSERT_EQ(b.size(), 306u);
-  EXPECT_EQ(platform::get_le16(&b[0]), 3);       // output_format
-  EXPECT_EQ(platform::get_le16(&b[4]), 4);       // input_format
-  EXPECT_EQ(platform::get_le16(&b[6]), 0x1234);  // config_reserved_word
-  EXPECT_EQ(platform::get_le32(&b[12]), 0xA1B2C3D4u);
-  EXPECT_STREQ(reinterpret_cast<const char*>(&b[16]), "./");
-  EXPECT_EQ(platform::get_le_double(&b[116]), 1.0);   // scale
-  EXPECT_EQ(platform::get_le_double(&b[124]), -1.0);  // density: none
-  EXPECT_EQ(platform::get_le_double(&b[140]), 1.0);   // config_reserved_real
-  EXPECT_EQ(static_cast<std::int16_t>(platform::get_le16(&b[150])), -1);  // skip_factor
-  EXPECT_EQ(platform::get_le16(&b[156]), 5);  // image_mode
-  EXPECT_EQ(platform::get_le16(&b[158]), 7);  // color
-  EXPECT_EQ(b[162], 0);                       // name
-  shell::ConfigRecord back = shell::decode_config_record(b.data());
-  EXPECT_EQ(shell::encode_config_record(back), b);
+  EXPECT_EQ(c.output_format, 3);
+  EXPECT_EQ(c.erase_input, 0);
+  EXPECT_EQ(c.input_format, 4);
+  EXPECT_EQ(c.config_reserved_word, 0x0404);  // kept
+  EXPECT_EQ(c.switch_i, 0);
+  EXPECT_EQ(c.switch_m, 0);
+  EXPECT_EQ(c.message_block_position, 0xA1B2C3D4u);  // kept
+  EXPECT_EQ(shell::fixed_text(c.output_dir), "./");
+  EXPECT_EQ(c.x_position, 0.0);
+  EXPECT_EQ(c.y_position, 0.0);
+  EXPECT_EQ(c.scale, 1.0);
+  EXPECT_EQ(c.density, -1.0);  // none
+  EXPECT_EQ(c.reserved_real, 0.0);
+  EXPECT_EQ(c.config_reserved_real, 1.0);
+  EXPECT_EQ(c.config_reserved_short, 0);
+  EXPECT_EQ(c.skip_factor, -1);
+  EXPECT_EQ(c.speckle_limit, 0);
+  EXPECT_EQ(c.rotation, 0);
+  EXPECT_EQ(c.image_mode, 5);
+  EXPECT_EQ(c.color, 7);
+  EXPECT_EQ(c.reserved_short, 0);
+  EXPECT_EQ(shell::fixed_text(c.name), "");
 }
 
 TEST(ProgramTrailer, EveryBuiltProgramCarriesTheDeliveredTrailer) {
