@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/menu.h"
+#include "driver/setting_ranges.h"
 #include "driver/side_file_step.h"
 #include "platform/console.h"
 #include "platform/dir_search.h"
@@ -60,9 +61,9 @@ void apply_real(std::string_view value, double& field, bool (*accepted)(double),
   else print_message(Stream::err, refused_message, {v, field});
 }
 
-void apply_integer(std::string_view value, std::int16_t& field, long long low, long long high, int refused_message) {
+void apply_integer(std::string_view value, std::int16_t& field, SettingRange range, int refused_message) {
   long long v = read_integer(value);
-  if (v >= low && v <= high) field = static_cast<std::int16_t>(v);
+  if (v >= range.low && v <= range.high) field = static_cast<std::int16_t>(v);
   else print_message(Stream::err, refused_message, {printable(v), static_cast<int>(field)});
 }
 
@@ -90,9 +91,9 @@ void apply_switch(std::string_view arg, ConfigRecord& config, qmv::ImageRecord& 
     case 'C': case 'c': break;  // the menu has already run
     case 'D': case 'd': apply_real(value, image.density, is_usable_density, MSG_BAD_DENSITY); break;
     case 'S': case 's': apply_real(value, image.scale, is_positive_real, MSG_BAD_SCALE); break;
-    case 'K': case 'k': apply_integer(value, image.skip_factor, -15, 80, MSG_BAD_SKIP_FACTOR); break;
-    case 'P': case 'p': apply_integer(value, image.speckle_limit, 0, 80, MSG_BAD_SPECKLE_LIMIT); break;
-    case 'L': case 'l': apply_integer(value, image.color, 1, 32767, MSG_BAD_COLOR); break;
+    case 'K': case 'k': apply_integer(value, image.skip_factor, SKIP_FACTOR_RANGE, MSG_BAD_SKIP_FACTOR); break;
+    case 'P': case 'p': apply_integer(value, image.speckle_limit, SPECKLE_LIMIT_RANGE, MSG_BAD_SPECKLE_LIMIT); break;
+    case 'L': case 'l': apply_integer(value, image.color, SWITCH_COLOR_RANGE, MSG_BAD_COLOR); break;
     case 'R': case 'r': apply_rotation(value, image.rotation); break;
     case 'X': case 'x': apply_real(value, image.x_position, is_finite_real, MSG_BAD_X_POSITION); break;
     case 'Y': case 'y': apply_real(value, image.y_position, is_finite_real, MSG_BAD_Y_POSITION); break;

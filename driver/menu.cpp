@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "driver/setting_ranges.h"
 #include "platform/console.h"
 #include "shell/catalog.h"
 #include "shell/handlers.h"
@@ -35,10 +36,10 @@ void ask(Prompt prompt, Accept accept, bool empty_is_valid = true) {
   }
 }
 
-// An integer answer within [low, high], or nothing.
-std::optional<std::int16_t> integer_in(const std::string& answer, long long low, long long high) {
+// An integer answer within `range`, or nothing.
+std::optional<std::int16_t> integer_in(const std::string& answer, SettingRange range) {
   long long value = read_integer(answer);
-  if (value < low || value > high) return std::nullopt;
+  if (value < range.low || value > range.high) return std::nullopt;
   return static_cast<std::int16_t>(value);
 }
 
@@ -57,7 +58,7 @@ void ask_output_format(ConfigRecord& c) {
         print_message(Stream::err, MSG_MENU_OPTION, {static_cast<int>(c.output_format)});
       },
       [&](const std::string& answer) {
-        auto v = integer_in(answer, 1, 4);
+        auto v = integer_in(answer, OUTPUT_FORMAT_CHOICES);
         if (v) c.output_format = *v;
         return v.has_value();
       });
@@ -72,26 +73,28 @@ void ask_group4_format(ConfigRecord& c) {
         print_message(Stream::err, MSG_MENU_INPUT_FORMAT_OPTION, {c.input_format == GROUP4_FORMAT_CALS ? 2 : 1});
       },
       [&](const std::string& answer) {
-        auto v = integer_in(answer, 1, 2);
+        auto v = integer_in(answer, GROUP4_KIND_CHOICES);
         if (v) c.input_format = *v == 1 ? GROUP4_FORMAT_MORVANE : GROUP4_FORMAT_CALS;
         return v.has_value();
       });
 }
 
-void ask_integer(int message, std::int16_t& field, long long low, long long high, int shown) {
+void ask_integer(int message, std::int16_t& field, SettingRange range, int shown) {
   ask([&] { print_message(Stream::err, message, {shown}); },
       [&](const std::string& answer) {
-        auto v = integer_in(answer, low, high);
+        auto v = integer_in(answer, range);
         if (v) field = *v;
         return v.has_value();
       });
 }
 
-void ask_skip_factor(ConfigRecord& c) { ask_integer(MSG_MENU_SKIP_FACTOR, c.skip_factor, -15, 80, c.skip_factor); }
-void ask_speckle_limit(ConfigRecord& c) {
-  ask_integer(MSG_MENU_SPECKLE_LIMIT, c.speckle_limit, 0, 80, c.speckle_limit);
+void ask_skip_factor(ConfigRecord& c) {
+  ask_integer(MSG_MENU_SKIP_FACTOR, c.skip_factor, SKIP_FACTOR_RANGE, c.skip_factor);
 }
-void ask_color(ConfigRecord& c) { ask_integer(MSG_MENU_COLOR, c.color, 0, 32767, c.color); }
+void ask_speckle_limit(ConfigRecord& c) {
+  ask_integer(MSG_MENU_SPECKLE_LIMIT, c.speckle_limit, SPECKLE_LIMIT_RANGE, c.speckle_limit);
+}
+void ask_color(ConfigRecord& c) { ask_integer(MSG_MENU_COLOR, c.color, MENU_COLOR_RANGE, c.color); }
 
 void ask_rotation(ConfigRecord& c) {
   ask([&] { print_message(Stream::err, MSG_MENU_ROTATION, {c.rotation * 90}); },

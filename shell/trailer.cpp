@@ -131,8 +131,8 @@ std::vector<std::uint8_t> delivered_trailer(std::uint64_t image_size, CatalogEdi
   auto record = encode_config_record(delivered_config_record(static_cast<std::uint32_t>(image_size)));
   std::memcpy(trailer.data() + MESSAGE_BLOCK_BYTES, record.data(), CONFIG_RECORD_BYTES);
   std::uint8_t* tail = trailer.data() + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES;
-  std::memcpy(tail, TRAILER_MARKER, 16);
-  put_le32(tail + 16, static_cast<std::uint32_t>(image_size + MESSAGE_BLOCK_BYTES));
+  std::memcpy(tail, TRAILER_MARKER, TRAILER_MARKER_BYTES);
+  put_le32(tail + TRAILER_MARKER_BYTES, static_cast<std::uint32_t>(image_size + MESSAGE_BLOCK_BYTES));
   return trailer;
 }
 
@@ -144,10 +144,10 @@ int load_configuration(const std::string& program_path, ConfigRecord& config, st
     fail_loading(bad_configuration);
   std::uint8_t tail[TRAILER_TAIL_BYTES];
   if (file.read(tail, sizeof tail) != static_cast<long long>(sizeof tail) ||
-      std::memcmp(tail, TRAILER_MARKER, 16) != 0)
+      std::memcmp(tail, TRAILER_MARKER, TRAILER_MARKER_BYTES) != 0)
     fail_loading(bad_configuration);
   std::uint8_t record[CONFIG_RECORD_BYTES];
-  if (!file.seek(get_le32(tail + 16)) ||
+  if (!file.seek(get_le32(tail + TRAILER_MARKER_BYTES)) ||
       file.read(record, sizeof record) != static_cast<long long>(sizeof record))
     fail_loading(bad_configuration);
   config = decode_config_record(record);
@@ -198,7 +198,7 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   std::uint64_t position = config.message_block_position;
   bool laid_out = size >= static_cast<std::int64_t>(TRAILER_BYTES) &&
                   position + TRAILER_BYTES == static_cast<std::uint64_t>(size) &&
-                  std::memcmp(&image[image.size() - TRAILER_TAIL_BYTES], TRAILER_MARKER, 16) == 0 &&
+                  std::memcmp(&image[image.size() - TRAILER_TAIL_BYTES], TRAILER_MARKER, TRAILER_MARKER_BYTES) == 0 &&
                   get_le32(&image[image.size() - 4]) == position + MESSAGE_BLOCK_BYTES;
   if (!laid_out) fail_writing(EXIT_TRAILER_OPEN_FAILED);
 
@@ -206,8 +206,8 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   std::memcpy(trailer, message_block().data(), MESSAGE_BLOCK_BYTES);
   auto record = encode_config_record(config);
   std::memcpy(trailer + MESSAGE_BLOCK_BYTES, record.data(), CONFIG_RECORD_BYTES);
-  std::memcpy(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES, TRAILER_MARKER, 16);
-  put_le32(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES + 16,
+  std::memcpy(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES, TRAILER_MARKER, TRAILER_MARKER_BYTES);
+  put_le32(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES + TRAILER_MARKER_BYTES,
            static_cast<std::uint32_t>(position + MESSAGE_BLOCK_BYTES));
 
   platform::InterruptHold hold;

@@ -13,9 +13,11 @@
 namespace shell {
 
 inline constexpr std::size_t CONFIG_RECORD_BYTES = 306;
-inline constexpr std::size_t TRAILER_TAIL_BYTES = 20;
+inline constexpr std::size_t TRAILER_MARKER_BYTES = 16;
+inline constexpr char TRAILER_MARKER[TRAILER_MARKER_BYTES + 1] = "0123456789ABCDEF";
+// The marker and the 32-bit offset of the ConfigRecord behind it.
+inline constexpr std::size_t TRAILER_TAIL_BYTES = TRAILER_MARKER_BYTES + 4;
 inline constexpr std::size_t TRAILER_BYTES = MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES + TRAILER_TAIL_BYTES;
-inline constexpr char TRAILER_MARKER[17] = "0123456789ABCDEF";
 inline constexpr std::size_t OUTPUT_DIR_BYTES = 84;
 inline constexpr std::size_t CONFIG_NAME_BYTES = 144;
 

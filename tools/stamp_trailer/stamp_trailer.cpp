@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (size >= static_cast<std::int64_t>(shell::TRAILER_TAIL_BYTES)) {
-    char marker[16];
-    if (file.seek(size - 20) && file.read(marker, 16) == 16 && std::memcmp(marker, shell::TRAILER_MARKER, 16) == 0)
+    char marker[shell::TRAILER_MARKER_BYTES];
+    if (file.seek(size - static_cast<std::int64_t>(shell::TRAILER_TAIL_BYTES)) &&
+        file.read(marker, sizeof marker) == static_cast<long long>(sizeof marker) &&
+        std::memcmp(marker, shell::TRAILER_MARKER, sizeof marker) == 0)
       return 0;
   }
   auto trailer = shell::delivered_trailer(static_cast<std::uint64_t>(size), edition);
