@@ -135,8 +135,6 @@ std::string_view table_text(const MessageBlock& block, const MessageTable& table
 
 void init_catalog(CatalogEdition edition) { catalog_in_force() = builtin_catalog(edition); }
 
-CatalogEdition catalog_edition() { return catalog_in_force().edition; }
-
 const MessageBlock& message_block() { return catalog_in_force().block; }
 
 void install_program_block(const MessageBlock& block) {

@@ -36,7 +36,6 @@ std::string_view table_text(const MessageBlock& block, const MessageTable& table
 
 // The catalogue in force, program-wide. Starts as the built-in catalogue of the edition.
 void init_catalog(CatalogEdition edition);
-CatalogEdition catalog_edition();
 const MessageBlock& message_block();
 
 // Installs the block read from the program file with the loader's rule. A message whose

@@ -136,8 +136,8 @@ std::vector<std::uint8_t> delivered_trailer(std::uint64_t image_size, CatalogEdi
   return trailer;
 }
 
-int load_configuration(const std::string& program_path, ConfigRecord& config, std::uint16_t& flags,
-                       MenuRunner run_menu) {
+void load_configuration(const std::string& program_path, ConfigRecord& config, std::uint16_t& flags,
+                        MenuRunner run_menu) {
   constexpr const char* bad_configuration = "Bad configuration.  Please contact your dealer!\n";
   platform::File file = platform::File::open_read(program_path);
   if (!file.is_open() || !file.seek_end(-static_cast<std::int64_t>(TRAILER_TAIL_BYTES)))
@@ -159,14 +159,13 @@ int load_configuration(const std::string& program_path, ConfigRecord& config, st
   install_program_block(block);
   prepare_handler_texts();
 
-  if (config.output_format != OUTPUT_FORMAT_UNCONFIGURED) return 0;
+  if (config.output_format != OUTPUT_FORMAT_UNCONFIGURED) return;
   flags |= CONVERT_JUST_CONFIGURED;
   store_unconfigured_defaults(config);
   print_message(Stream::out, MSG_MUST_CONFIGURE);
   print_message(Stream::out, MSG_PRESS_RETURN);
   if (!platform::read_stdin_line()) abort_conversion();
   run_menu(program_path, config);
-  return 0;
 }
 
 void write_program_trailer(const std::string& program_path, const ConfigRecord& config,

@@ -82,8 +82,8 @@ using MenuRunner = void (*)(const std::string& program_path, ConfigRecord& confi
 // Reads the trailer of the program file, installs its message block and fills `config`. For an
 // unconfigured program it stores the defaults, asks for the return key, runs `run_menu` and sets
 // CONVERT_JUST_CONFIGURED in `flags`. Ends the process (exit -1) on a damaged trailer.
-int load_configuration(const std::string& program_path, ConfigRecord& config, std::uint16_t& flags,
-                       MenuRunner run_menu);
+void load_configuration(const std::string& program_path, ConfigRecord& config, std::uint16_t& flags,
+                        MenuRunner run_menu);
 
 // Writes the message block in force and `config` back into the program file: a complete new file
 // in the same directory, renamed over the old one, so a failure leaves the old file as it was.

@@ -120,7 +120,6 @@ TEST(Catalog, DeliveredTextsByNumber) {
   };
   for (const Case& c : cases) {
     shell::init_catalog(c.edition);
-    EXPECT_EQ(shell::catalog_edition(), c.edition);
     EXPECT_EQ(shell::message_text(c.number), c.text) << "message " << c.number;
   }
   shell::init_catalog(CatalogEdition::standard);
