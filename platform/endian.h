@@ -16,10 +16,6 @@ inline std::uint64_t get_le64(const std::uint8_t* p) {
   return static_cast<std::uint64_t>(get_le32(p)) | (static_cast<std::uint64_t>(get_le32(p + 4)) << 32);
 }
 inline std::uint16_t get_be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
-inline std::uint32_t get_be32(const std::uint8_t* p) {
-  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-         (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
-}
 // Eight bytes as one big-endian word in a single load (the bit scanners read pixels so).
 inline std::uint64_t get_be64(const std::uint8_t* p) {
   std::uint64_t v;
@@ -47,9 +43,6 @@ inline void put_le64(std::uint8_t* p, std::uint64_t v) {
 inline void put_be16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v >> 8);
   p[1] = static_cast<std::uint8_t>(v);
-}
-inline void put_be32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 inline void put_le_double(std::uint8_t* p, double value) {
   std::uint64_t bits;

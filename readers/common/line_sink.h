@@ -77,7 +77,6 @@ class LineSink {
   [[nodiscard]] shell::Status write_bitmap(std::span<const std::uint8_t> bitmap, int start_colour);
 
   std::uint32_t lines_written() const { return lines_written_; }
-  std::uint16_t header_lines() const { return header_lines_; }
 
   // Completes the file: pads (exact) or rewrites the header (counted), flushes, closes.
   // ERR_NONE or ERR_WRITE_FAILED. The sink is closed afterwards either way.

@@ -36,8 +36,6 @@ class ProgressMeter {
   // Message 56.
   static void show_done();
 
-  int last_shown() const { return last_; }
-
  private:
   void hold_percent(int whole);
 

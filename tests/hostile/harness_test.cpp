@@ -35,7 +35,12 @@ shell::Status toy_converter(const std::string& input, std::string& output, qmv::
   switch (in[2]) {
     case 'c': std::abort();
     case 'h': for (;;) pause();
-    case 'm': { std::vector<char> huge(std::size_t{3} << 30, 1); return static_cast<shell::Status>(huge[12345]); }
+    case 'm': {
+      // As many GiB as the file has lines, and the block escapes: no compiler can drop it.
+      std::vector<char> huge(std::size_t{in[0]} << 30, 1);
+      char* volatile escaped = huge.data();
+      return static_cast<shell::Status>(escaped[12345]);
+    }
     case 's': return 1234;
     case 'l': write_raster(output, in[0], in[1], false); shell::clear_current_output(); return shell::ERR_BAD_DATA;
     case 'p': return write_raster(output, in[0], in[1], true);
