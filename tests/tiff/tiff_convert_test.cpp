@@ -346,8 +346,8 @@ TEST(TiffConvert, PackBitsCodesReachingPastTheirLinesInALargeStrip) {
 }
 
 TEST(TiffConvert, DamagedFilesEndInAStatus) {
-  // Cut and corrupted copies of libtiff files: whatever happens, a status, and a well-formed
-  // output of exactly ImageLength lines when the status is 0.
+  // Cut and corrupted copies of libtiff files: a cut one is a read failure; a corrupted one
+  // ends in a status, and in a well-formed output of exactly ImageLength lines when it is 0.
   const Bitmap bitmap = noise(70, 30, 0.3, 6);
   std::mt19937 rng(7);
   for (std::uint16_t compression : {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{32773}}) {
@@ -358,7 +358,7 @@ TEST(TiffConvert, DamagedFilesEndInAStatus) {
     const Bytes good = testing_support::read_file(write_fixture(dir, bitmap, options, "good.tif"));
     for (std::size_t cut = 0; cut < good.size(); cut += 7) {
       const Converted r = convert_bytes(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)), dir);
-      EXPECT_NE(r.status, 0) << "cut at " << cut;
+      EXPECT_EQ(r.status, shell::ERR_READ_FAILED) << "cut at " << cut;
     }
     for (int trial = 0; trial < 300; ++trial) {
       Bytes bad = good;
