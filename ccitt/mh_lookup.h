@@ -1,4 +1,5 @@
-// The Modified Huffman code lookup: the one way this suite reads a T.4 one-dimensional code.
+// The Modified Huffman code lookup of the decoder in mh_decoder.h (TIFF, GTX and Eyestar codes);
+// the Datacopy line decoder keeps its own tables.
 // A code is found from the next bits by two table lookups (8 bits, then 13 bits) and, for the
 // long EOL codes after fill zeros, by counting the leading zeros; the tables are made when
 // the program is compiled. The answers are those of walking the code tree (code_tree_decode)

@@ -56,8 +56,6 @@ class StripBytes final : public ccitt::MhByteSource {
   // ERR_READ_FAILED when the strip ends first.
   [[nodiscard]] shell::Status read(std::uint8_t* out, std::size_t n);
 
-  std::uint64_t strip_left() const { return strip_left_; }
-
  private:
   [[nodiscard]] shell::Status load();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <span>
 #include <vector>
@@ -56,10 +57,17 @@ class StripCursor {
  public:
   explicit StripCursor(StripBytes& strip) : strip_(strip) {}
 
-  void start(std::uint64_t offset, std::uint64_t byte_count) {
-    strip_.start(offset, byte_count);
+  // Makes the strip at `offset` current: its bytes end at `byte_count`, or with `read_on` only
+  // where the file ends.
+  void start(std::uint64_t offset, std::uint64_t byte_count, bool read_on) {
+    strip_.start(offset, read_on ? std::numeric_limits<std::uint64_t>::max() : byte_count);
+    count_ = byte_count;
+    taken_ = 0;
     at_ = end_ = nullptr;
   }
+
+  // Whether the bytes passed so far reach the strip's byte count.
+  bool count_used() const { return taken_ - static_cast<std::uint64_t>(end_ - at_) >= count_; }
 
   // The next byte; ERR_READ_FAILED at the end of the strip.
   shell::Status next(std::uint8_t& byte) {
@@ -115,12 +123,15 @@ class StripCursor {
     if (shell::Status s = strip_.take(StripBytes::WINDOW_BYTES, at_, size); s != shell::ERR_NONE) return s;
     if (size == 0) return shell::ERR_READ_FAILED;  // the strip ends inside a line
     end_ = at_ + size;
+    taken_ += size;
     return shell::ERR_NONE;
   }
 
   StripBytes& strip_;
   const std::uint8_t* at_ = nullptr;
   const std::uint8_t* end_ = nullptr;
+  std::uint64_t count_ = 0;  // the strip's byte count
+  std::uint64_t taken_ = 0;  // the strip's bytes taken from the window, those in [at_, end_) too
 };
 
 // Copies `n` bytes (1 to 128) in 16-byte pieces: up to 15 bytes beyond `n` are read and
@@ -194,11 +205,16 @@ shell::Status take_line(StripCursor& strip, LineWork& work, const std::uint8_t*&
 // How the percentage moves on: once per strip, or once per line.
 enum class Progress { per_strip, per_line };
 
+// How far a strip's lines read: within its byte count; on to the end of the file (a single
+// uncompressed strip, whose lines are read whatever its count says); or past the count only
+// to finish a line begun within it (PackBits).
+enum class ReadOn { never, to_end_of_file, to_finish_a_line };
+
 // The strips' lines, each read by `read_line(cursor, work, bits)` (which leaves `bits` at the
 // line's bytes), written as records.
 template <typename ReadLine>
 [[nodiscard]] shell::Status convert_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info, Progress step,
-                             ReadLine read_line) {
+                             ReadOn read_on, ReadLine read_line) {
   StripBytes strip(input, info.reverse_bits);
   LineWork work;
   if (shell::Status s = work.allocate(info, strip); s != shell::ERR_NONE) return s;
@@ -207,8 +223,9 @@ template <typename ReadLine>
   std::uint64_t done = 0;
   for (std::uint32_t k = 0; k < info.StripsPerImage; ++k) {
     const std::uint32_t lines = strip_lines(info, k);
-    cursor.start(info.StripOffsets[k], info.StripByteCounts[k]);
+    cursor.start(info.StripOffsets[k], info.StripByteCounts[k], read_on != ReadOn::never);
     for (std::uint32_t n = 0; n < lines; ++n) {
+      if (read_on == ReadOn::to_finish_a_line && cursor.count_used()) return shell::ERR_READ_FAILED;
       progress.show(static_cast<double>(done));
       const std::uint8_t* bits = nullptr;
       if (shell::Status s = read_line(cursor, work, bits); s != shell::ERR_NONE) return s;
@@ -224,11 +241,12 @@ template <typename ReadLine>
 }  // namespace
 
 shell::Status convert_uncompressed_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {
-  return convert_strips(input, sink, info, Progress::per_strip, take_line);
+  const ReadOn read_on = info.StripsPerImage == 1 ? ReadOn::to_end_of_file : ReadOn::never;
+  return convert_strips(input, sink, info, Progress::per_strip, read_on, take_line);
 }
 
 shell::Status convert_packbits_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {
-  return convert_strips(input, sink, info, Progress::per_line, unpack_line);
+  return convert_strips(input, sink, info, Progress::per_line, ReadOn::to_finish_a_line, unpack_line);
 }
 
 }  // namespace readers::tiff

@@ -1,7 +1,9 @@
 // The strip converters of uncompressed and PackBits TIFF images: each decodes exactly
 // ImageLength lines (RowsPerStrip per strip, the last strip what is left) and writes each as a
 // finished QMV line record, the black pixels (by PhotometricInterpretation) as the runs.
-// Reads stay inside each strip's byte count: data that end before the strip's lines are
+// A single uncompressed strip is read from its offset whatever its byte count says, and a
+// PackBits line begun within its strip's byte count is finished past it; other reads stay
+// inside the count. Data that end, in the strip or the file, before the strip's lines are
 // complete are ERR_READ_FAILED. The sink must already hold the two header words.
 #pragma once
 

@@ -166,7 +166,7 @@ TEST(Gtx, BadCodesEndInAStatus) {
   Bytes file = encode_gtx(raster);
   for (std::size_t at = 70; at < 76; ++at) file[at] = 0;  // zeros form no code but EOL
   Conversion r = convert(convert_gtx_file, file);
-  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.status, shell::ERR_BAD_CCITT_CODE);
   EXPECT_TRUE(r.output_exists);  // the partial output is left to the driver
 }
 

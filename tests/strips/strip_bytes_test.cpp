@@ -48,7 +48,8 @@ TEST(StripBytes, AStripPastTheEndOfTheFileFailsWhereTheFileEnds) {
   ASSERT_EQ(strip.allocate(), 0);
   shell::Status end = 0;
   EXPECT_EQ(strip_bytes(strip, 3, 10, end), (Bytes{4, 5}));
-  EXPECT_EQ(strip.strip_left(), 8u);
+  EXPECT_EQ(end, shell::ERR_READ_FAILED);
+  EXPECT_EQ(strip_bytes(strip, 0, 3, end), (Bytes{1, 2, 3}));  // the failure leaves the window usable
   std::uint8_t buffer[4];
   strip.start(100, 4);
   EXPECT_EQ(strip.read(buffer, 4), shell::ERR_READ_FAILED);

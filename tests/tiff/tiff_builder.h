@@ -128,4 +128,44 @@ inline TiffBuilder basic_image(std::uint32_t width, std::uint32_t length, bool b
   return t;
 }
 
+// A file whose strip data are its last bytes, so that they end where the file ends:
+// `image(offset)` gives the builder of the image with its data at `offset`.
+template <typename Image>
+Bytes with_data_at_end(const Image& image, const Bytes& data) {
+  const auto offset = static_cast<std::uint32_t>(image(0u).build().size());
+  Bytes file = image(offset).build();
+  file.insert(file.end(), data.begin(), data.end());
+  return file;
+}
+
+// Rewrites the StripByteCounts values of a file (libtiff writes them true, and the tests need
+// them short) where they stand. False when the first directory has no StripByteCounts of
+// `counts.size()` SHORT or LONG values.
+inline bool set_strip_byte_counts(Bytes& file, const std::vector<std::uint32_t>& counts) {
+  if (file.size() < 8) return false;
+  const bool big = file[0] == 'M';
+  const auto get = [&](std::size_t at, int width) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < width; ++k)
+      v |= std::uint32_t{file.at(at + static_cast<std::size_t>(big ? width - 1 - k : k))} << (8 * k);
+    return v;
+  };
+  const auto put = [&](std::size_t at, int width, std::uint32_t v) {
+    for (int k = 0; k < width; ++k)
+      file.at(at + static_cast<std::size_t>(big ? width - 1 - k : k)) = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  const std::uint32_t ifd = get(4, 4);
+  for (std::uint32_t i = 0, n = get(ifd, 2); i < n; ++i) {
+    const std::size_t entry = ifd + 2 + 12 * std::size_t{i};
+    if (get(entry, 2) != 279) continue;
+    const std::uint32_t type = get(entry + 2, 2);
+    const int width = type == 3 ? 2 : type == 4 ? 4 : 0;
+    if (width == 0 || get(entry + 4, 4) != counts.size()) return false;
+    const std::size_t values = counts.size() * static_cast<std::size_t>(width) <= 4 ? entry + 8 : get(entry + 8, 4);
+    for (std::size_t k = 0; k < counts.size(); ++k) put(values + k * static_cast<std::size_t>(width), width, counts[k]);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace tiff_test

@@ -249,11 +249,82 @@ TEST(TiffConvert, UncompressedStripsGiveExactlyImageLengthLines) {
     ASSERT_EQ(r.parse_error, "");
     EXPECT_EQ(r.raster.rows, (std::vector<tiffwrite::Runs>{{{0, 1}}, {{0, 1}}, {{0, 1}}, {{7, 8}}}));
   }
-  {  // a strip shorter than its lines: the data end early
+  {  // one strip is its ImageLength lines whatever its byte count says, up to the file's end
+    const auto image = [](std::uint32_t strip) {
+      TiffBuilder t;
+      t.long1(256, 8).long1(257, 3).long1(273, strip).long1(279, 1);
+      return t;
+    };
+    const Converted r = convert_bytes(tiff_test::with_data_at_end(image, Bytes{0x80, 0x01, 0xFF}), dir);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.raster.rows, (std::vector<tiffwrite::Runs>{{{0, 1}}, {{7, 8}}, {{0, 8}}}));
+    EXPECT_EQ(convert_bytes(tiff_test::with_data_at_end(image, Bytes{0x80, 0x80}), dir).status,
+              shell::ERR_READ_FAILED);
+  }
+  {  // of several strips, each is read within its byte count, though the file holds more
     TiffBuilder t;
     const std::uint32_t s0 = t.data(Bytes{0x80, 0x80});
-    t.long1(256, 8).long1(257, 3).long1(273, s0).long1(279, 2);
+    const std::uint32_t s1 = t.data(Bytes{0x01, 0x01});
+    t.long1(256, 8).long1(257, 4).long1(278, 2).longs(273, {s0, s1}).longs(279, {2, 1});
     EXPECT_EQ(convert_bytes(t.build(), dir).status, shell::ERR_READ_FAILED);
+  }
+}
+
+TEST(TiffConvert, ByteCountsShortOfTheDataInTheFile) {
+  // libtiff files whose StripByteCounts are then cut short: a single uncompressed strip is
+  // read as ImageLength lines, a PackBits line begun within its strip's count is finished
+  // past it, and every other read stops at the count. libtiff reads the same pixels where it
+  // reads the file at all.
+  const Bitmap bitmap = test_pattern(300, 30, 9);
+  struct Case {
+    const char* name;
+    std::uint16_t compression;
+    std::uint32_t rows_per_strip;  // 30: one strip
+    std::uint32_t (*cut)(std::uint32_t count);
+    shell::Status status;
+    bool libtiff_reads;  // libtiff takes the count for bogus and reads the lines
+  };
+  const Case cases[] = {
+      {"one uncompressed strip of a third", 1, 30, [](std::uint32_t n) { return n / 3; }, 0, true},
+      {"one uncompressed strip of one byte", 1, 30, [](std::uint32_t) { return 1u; }, 0, true},
+      {"PackBits lines of their first control byte", 32773, 1, [](std::uint32_t) { return 1u; }, 0, false},
+      {"PackBits lines of their first two bytes", 32773, 1, [](std::uint32_t) { return 2u; }, 0, false},
+      {"PackBits strips ending inside their last line", 32773, 7, [](std::uint32_t n) { return n - 3; }, 0,
+       false},
+      {"one PackBits strip ending lines early", 32773, 30, [](std::uint32_t n) { return n / 2; },
+       shell::ERR_READ_FAILED, false},
+      {"uncompressed strips a byte short", 1, 7, [](std::uint32_t n) { return n - 1; }, shell::ERR_READ_FAILED,
+       false},
+  };
+  for (const auto& c : cases) {
+    for (bool big : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (big ? " MM" : " II"));
+      TempDir dir;
+      TiffOptions options;
+      options.compression = c.compression;
+      options.rows_per_strip = c.rows_per_strip;
+      options.big_endian = big;
+      const std::string path = write_fixture(dir, bitmap, options);
+      tiffwrite::StripLayout layout;
+      ASSERT_TRUE(tiffwrite::read_strip_layout(path, layout));
+      std::vector<std::uint32_t> counts;
+      for (std::uint64_t n : layout.byte_counts) counts.push_back(c.cut(static_cast<std::uint32_t>(n)));
+      Bytes file = testing_support::read_file(path);
+      ASSERT_TRUE(tiff_test::set_strip_byte_counts(file, counts));
+      testing_support::write_file(path, file);
+
+      const Converted r = convert(path, dir);
+      EXPECT_EQ(r.status, c.status);
+      if (c.status == 0) expect_pixels(r, bitmap);
+      Bitmap by_libtiff;
+      const bool read = tiffwrite::read_tiff(path, by_libtiff);
+      if (c.libtiff_reads) {
+        ASSERT_TRUE(read);
+      }
+      if (read && c.status == 0) {
+        EXPECT_EQ(tiffwrite::compare_with_bitmap(r.raster, by_libtiff), "");
+      }
+    }
   }
 }
 
@@ -276,6 +347,7 @@ TEST(TiffConvert, PackBitsLines) {
     std::uint32_t width, length;
     shell::Status status;
     std::vector<tiffwrite::Runs> rows;
+    std::uint32_t byte_count = 0;  // 0: the data's size
   };
   const Case cases[] = {
       {"literal, repeat and -128", {0x80, 0x00, 0xF0, 0xFF, 0x0F, 0x80, 0x01, 0xFF, 0x00},
@@ -285,14 +357,23 @@ TEST(TiffConvert, PackBitsLines) {
        {{{0, 8}}, {{7, 8}}}},
       {"data end inside a line", {0x01, 0xFF}, 24, 1, shell::ERR_READ_FAILED, {}},
       {"data end before the last line", {0x00, 0xFF}, 8, 2, shell::ERR_READ_FAILED, {}},
+      // A line begun within the byte count is finished past it; no line begins past it.
+      {"a literal crossing the count", {0x01, 0xF0, 0x0F}, 16, 1, 0, {{{0, 4}, {12, 16}}}, 2},
+      {"a repeat crossing the count", {0x00, 0x0F, 0xFF, 0xFF}, 24, 1, 0, {{{4, 24}}}, 3},
+      {"the rest of the line past the count", {0x00, 0xFF, 0x80, 0xFF, 0x81, 0x00, 0x0F}, 32, 1, 0,
+       {{{0, 9}, {15, 17}, {23, 24}, {28, 32}}}, 1},
+      {"the file ends inside a line past the count", {0x00, 0xFF, 0x01, 0x0F}, 24, 1, shell::ERR_READ_FAILED, {}, 2},
+      {"a line that would begin past the count", {0x00, 0xFF, 0x00, 0x0F}, 8, 2, shell::ERR_READ_FAILED, {}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TiffBuilder t;
-    const std::uint32_t strip = t.data(c.data);
-    t.long1(256, c.width).long1(257, c.length).short1(259, 32773)
-        .long1(273, strip).long1(279, static_cast<std::uint32_t>(c.data.size()));
-    const Converted r = convert_bytes(t.build(), dir);
+    const auto image = [&](std::uint32_t strip) {
+      TiffBuilder t;
+      t.long1(256, c.width).long1(257, c.length).short1(259, 32773).long1(273, strip)
+          .long1(279, c.byte_count != 0 ? c.byte_count : static_cast<std::uint32_t>(c.data.size()));
+      return t;
+    };
+    const Converted r = convert_bytes(tiff_test::with_data_at_end(image, c.data), dir);
     EXPECT_EQ(r.status, c.status);
     if (c.status == 0) {
       EXPECT_EQ(r.parse_error, "");
@@ -346,8 +427,8 @@ TEST(TiffConvert, PackBitsCodesReachingPastTheirLinesInALargeStrip) {
 }
 
 TEST(TiffConvert, DamagedFilesEndInAStatus) {
-  // Cut and corrupted copies of libtiff files: whatever happens, a status, and a well-formed
-  // output of exactly ImageLength lines when the status is 0.
+  // Cut and corrupted copies of libtiff files: a cut one is a read failure; a corrupted one
+  // ends in a status, and in a well-formed output of exactly ImageLength lines when it is 0.
   const Bitmap bitmap = noise(70, 30, 0.3, 6);
   std::mt19937 rng(7);
   for (std::uint16_t compression : {std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{32773}}) {
@@ -358,7 +439,7 @@ TEST(TiffConvert, DamagedFilesEndInAStatus) {
     const Bytes good = testing_support::read_file(write_fixture(dir, bitmap, options, "good.tif"));
     for (std::size_t cut = 0; cut < good.size(); cut += 7) {
       const Converted r = convert_bytes(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)), dir);
-      EXPECT_NE(r.status, 0) << "cut at " << cut;
+      EXPECT_EQ(r.status, shell::ERR_READ_FAILED) << "cut at " << cut;
     }
     for (int trial = 0; trial < 300; ++trial) {
       Bytes bad = good;

@@ -7,6 +7,7 @@
 
 #include "program_copy.h"
 #include "tiff/compressions.h"
+#include "tiff/tiff_builder.h"
 #include "tools/tiffwrite/qmv_runs.h"
 #include "tools/tiffwrite/tiff_writer.h"
 
@@ -105,6 +106,34 @@ TEST_F(Tifqmv, ADamagedFileLeavesNoPartialOutput) {
   EXPECT_EQ(r.exit_status, 256 - 42);  // ERR_BAD_CCITT_CODE, low 8 bits
   EXPECT_NE(r.out.find("Error 42:  File has invalid CCITT code."), std::string::npos);
   EXPECT_FALSE(file_exists(prog_.file("scan.qmv")));
+}
+
+TEST_F(Tifqmv, DataEndingInsideALineAreAReadFailureAndLeaveNoOutput) {
+  // Byte counts short of the lines send the reads on, here to the end of the file.
+  struct Case {
+    const char* name;
+    std::uint16_t compression;
+    Bytes data;
+    std::uint32_t byte_count;
+  };
+  const Case cases[] = {
+      {"one uncompressed strip", 1, {0xFF, 0x00, 0xF0}, 1},
+      {"PackBits", 32773, {0x01, 0xFF, 0x00, 0x01, 0x0F}, 4},  // the second line begins within the count
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto image = [&](std::uint32_t strip) {
+      tiff_test::TiffBuilder t;
+      t.long1(256, 16).long1(257, 2).short1(259, c.compression).long1(273, strip).long1(279, c.byte_count);
+      return t;
+    };
+    testing_support::write_file(prog_.file("scan.tif"), tiff_test::with_data_at_end(image, c.data));
+    const RunResult r = run({"scan.tif"});
+    EXPECT_EQ(r.exit_status, 4);  // ERR_READ_FAILED
+    EXPECT_EQ(r.out, "\r\nConverting scan.tif to ./scan.qmv\r\n\r\nError -4:  Error Reading Input File\r\n");
+    EXPECT_NE(r.err.find("fatal error!\r\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(file_exists(prog_.file("scan.qmv")));
+  }
 }
 
 TEST_F(Tifqmv, ConvertsEveryMatchOfAWildcard) {
