@@ -190,9 +190,8 @@ class Driver {
   RunSettings run_;
   Status status_ = ERR_NONE;
   bool converter_called_ = false;
-  // The outputs the converter was called for (the upgrade tool writes none), by name and,
-  // when they exist, by file.
-  std::set<std::string> output_names_;
+  // The files of the outputs this run wrote that were still there after their match (the
+  // upgrade tool writes none).
   std::set<platform::FileIdentity> output_files_;
 };
 
@@ -291,6 +290,8 @@ void Driver::convert_match(const std::string& source_directory, const std::strin
   // The side-file writers rename output_path in place; the raster keeps this name.
   const std::string raster_path = output_path;
   status_ = identity_.converter(input_path, output_path, image_, run_.flags);
+  // Known before a side file becomes the current output.
+  const bool raster_created = is_current_output(raster_path);
   if (status_ == ERR_NONE && edition_.writes_side_file)
     status_ = write_side_file(config_.output_format, output_path, image_);
 
@@ -299,22 +300,21 @@ void Driver::convert_match(const std::string& source_directory, const std::strin
   if (status_ == ERR_NONE) finish_success(input_path, output_path);
   else finish_failure(input_path, output_path);
   clear_current_output();
-  if (!edition_.in_place) remember_output(raster_path);
+  if (raster_created && !edition_.in_place) remember_output(raster_path);
 }
 
-// True when an earlier match of this run was converted into `output_path` (by its name, or
-// another name for the same file): a later match with that output, from the same argument or
-// another, must neither be converted over it nor have its input erased.
+// True when `output_path` names a file that an earlier match of this run wrote and that is
+// still there (by that name or another): a later match with that output, from the same
+// argument or another, must neither be converted over it nor have its input erased. A match
+// whose output was deleted, or never made, keeps nothing away.
 bool Driver::is_output_of_this_run(const std::string& output_path) const {
-  if (output_names_.count(output_path)) return true;
   std::optional<platform::FileIdentity> id = platform::file_identity(output_path);
   return id && output_files_.count(*id);
 }
 
-// Called once the match is handled: only an output that is still there is known by its file
-// (a deleted one's inode may come back as another file's).
+// Called once the match is handled, for an output this run created: only one that is still
+// there is known by its file (a deleted one's inode may come back as another file's).
 void Driver::remember_output(const std::string& output_path) {
-  output_names_.insert(output_path);
   if (std::optional<platform::FileIdentity> id = platform::file_identity(output_path)) output_files_.insert(*id);
 }
 

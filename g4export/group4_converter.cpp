@@ -1,5 +1,6 @@
 #include "g4export/group4_converter.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "ccitt/group4_encoder.h"
@@ -61,6 +62,14 @@ void drop_output(Group4ExportState& state) {
   state.output_handle = platform::File();
 }
 
+// Messages 80-82 for an output name that is taken, by a file or any other entry.
+[[nodiscard]] shell::Status refuse_existing_output(const std::string& input_path, const std::string& output_path) {
+  shell::print_message(shell::Stream::out, shell::MSG_OUTPUT_EXISTS, {output_path});
+  shell::print_message(shell::Stream::out, shell::MSG_CONVERSION_ABORTED, {input_path, output_path});
+  shell::print_message(shell::Stream::out, shell::MSG_REMOVE_TARGET, {output_path});
+  return shell::ERR_OUTPUT_EXISTS;
+}
+
 // The conversion's status for a failure of open_group4_output: each as what it is.
 [[nodiscard]] shell::Status open_failure_status(int failure) {
   switch (failure) {
@@ -92,10 +101,12 @@ int open_group4_output(Group4ExportState& state, const std::string& output_path,
   state.strip_offsets.fill(0);
   state.strip_byte_counts.fill(0);
 
-  state.output_handle = shell::create_output_file(output_path);
+  // Created only where the name is free, so what stands there is never written through.
+  state.output_handle = shell::create_new_output_file(output_path);
   if (!state.output_handle.is_open()) {
+    const bool taken = state.output_handle.error() == EEXIST;
     drop_output(state);
-    return OUTPUT_NOT_CREATED;
+    return taken ? OUTPUT_NAME_TAKEN : OUTPUT_NOT_CREATED;
   }
   int failure = 0;
   if (cals) {
@@ -154,12 +165,8 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
                                               ? "CALS format\n"
                                               : "Morvane format\n");
   }
-  if (platform::path_exists(output_path)) {
-    shell::print_message(shell::Stream::out, shell::MSG_OUTPUT_EXISTS, {output_path});
-    shell::print_message(shell::Stream::out, shell::MSG_CONVERSION_ABORTED, {input_path, output_path});
-    shell::print_message(shell::Stream::out, shell::MSG_REMOVE_TARGET, {output_path});
-    return shell::ERR_OUTPUT_EXISTS;
-  }
+  // Any entry at the name, a dangling link too: the create below would refuse it.
+  if (platform::name_exists(output_path)) return refuse_existing_output(input_path, output_path);
 
   QmvInput input(input_path);
   if (!input.is_open()) {
@@ -178,6 +185,7 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
   if (!allocate_transition_lists(state, width)) return shell::ERR_NO_MEMORY;
 
   const int lines_per_strip = open_group4_output(state, output_path, lines, width, input_path, settings);
+  if (lines_per_strip == OUTPUT_NAME_TAKEN) return refuse_existing_output(input_path, output_path);
   if (lines_per_strip < 0) return open_failure_status(lines_per_strip);
   state.lines_per_strip = static_cast<std::uint16_t>(lines_per_strip);
 

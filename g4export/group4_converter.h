@@ -30,12 +30,13 @@ inline constexpr std::uint16_t MAX_GROUP4_WIDTH = 32767;
 inline constexpr int OUTPUT_NOT_CREATED = -1;
 inline constexpr int OUTPUT_HEAD_NOT_WRITTEN = -2;  // also: the position behind it not set
 inline constexpr int OUTPUT_HEAD_UNREADABLE = -3;   // the input or the source of a CALS header
+inline constexpr int OUTPUT_NAME_TAKEN = -4;        // an entry came to the output's name
 
-// Creates the output and writes its head: the Morvane header words or the CALS header (the
-// output then stands behind it). Sets the strip layout and the record of the output. Returns
-// the lines per strip (512, or every line for CALS), or a negative value: one of the three
-// above (the output is then closed) or ERR_UNSUPPORTED_CODING (more strips than the directory
-// holds).
+// Creates the output, only where no entry has its name, and writes its head: the Morvane
+// header words or the CALS header (the output then stands behind it). Sets the strip layout
+// and the record of the output. Returns the lines per strip (512, or every line for CALS), or
+// a negative value: one of the four above (the output is then closed) or
+// ERR_UNSUPPORTED_CODING (more strips than the directory holds).
 int open_group4_output(Group4ExportState& state, const std::string& output_path, std::uint16_t lines, std::uint16_t width,
                        const std::string& input_path, const qmv::ImageRecord& settings);
 

@@ -36,15 +36,25 @@ int open_with_retry(const std::string& path, int flags, unsigned mode) {
   }
 }
 
-// Opens a file to be written. A named pipe under that name is refused: opening it would wait
-// for a reader for ever.
-int open_output(const std::string& path, int flags, unsigned mode) {
+// Removes the entry at `path`; a name that is already gone counts as removed.
+bool unlink_with_retry(const std::string& path) {
+  for (;;) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    if (!should_retry(errno, FileOp::open)) return false;
+  }
+}
+
+// A device opened for writing as it is (never created, never truncated); anything else that
+// has come to the name meanwhile is left alone.
+int open_device(const std::string& path) {
+  int fd = open_with_retry(path, O_WRONLY, 0);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
-    errno = ENXIO;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    ::close(fd);
+    errno = EEXIST;
     return -1;
   }
-  return open_with_retry(path, flags, mode);
+  return fd;
 }
 
 // The file of an open call's result, holding its errno when it failed.
@@ -83,7 +93,25 @@ File File::open_read_write(const std::string& path) {
 }
 
 File File::create(const std::string& path) {
-  return opened(open_output(path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+  struct stat target;
+  if (::stat(path.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode)) return adopt(-1, EISDIR);
+    if (S_ISFIFO(target.st_mode)) return adopt(-1, ENXIO);
+    if (!S_ISREG(target.st_mode)) return opened(open_device(path));
+  }
+  struct stat entry;
+  if (::lstat(path.c_str(), &entry) == 0) {
+    if (!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) return adopt(-1, EEXIST);
+    // Other failures of the test (a read-only file system) show in the removal.
+    if (S_ISREG(entry.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+      return adopt(-1, EACCES);
+    if (!unlink_with_retry(path)) return opened(-1);
+  }
+  return create_new(path);
+}
+
+File File::create_new(const std::string& path) {
+  return opened(open_with_retry(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
 }
 
 long long File::read(void* buffer, std::size_t n) {
@@ -195,6 +223,11 @@ bool path_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+bool name_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool is_directory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -211,7 +244,9 @@ std::optional<std::int64_t> file_size(const std::string& path) {
   return st.st_size;
 }
 
-bool remove_file(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
+bool remove_file(const std::string& path) { return remove_file(path.c_str()); }
+
+bool remove_file(const char* path) { return path[0] != '\0' && ::unlink(path) == 0; }
 
 std::optional<FileIdentity> file_identity(const std::string& path) {
   struct stat st;

@@ -29,7 +29,17 @@ class File {
 
   static File open_read(const std::string& path);
   static File open_read_write(const std::string& path);  // never truncates
-  static File create(const std::string& path);           // creates or truncates
+  // A new file at `path`, never written through an entry already there: a file, one name of
+  // a file that has more, or a symbolic link (dangling or not) at the name is removed first,
+  // so other names of that file keep their content; a name that reappears meanwhile fails
+  // with EEXIST. Refused: a directory (EISDIR) or a named pipe (ENXIO: it would hold the
+  // writer until a reader comes), at the name or behind a link there, and a file the user may
+  // not write (EACCES, kept as it was). A device, at the name or behind a link, is opened as
+  // that device.
+  static File create(const std::string& path);
+  // A new file at `path`; any entry at the name, a link too (dangling or not), fails with
+  // EEXIST.
+  static File create_new(const std::string& path);
   // Takes ownership of an open descriptor (or of -1 with the errno of its failure).
   static File adopt(int fd, int error);
 
@@ -56,11 +66,13 @@ class File {
   int error_ = 0;
 };
 
-bool path_exists(const std::string& path);       // any kind of entry
+bool path_exists(const std::string& path);       // any kind of entry (links followed)
+bool name_exists(const std::string& path);       // any entry at the name, a dangling link too
 bool is_directory(const std::string& path);
 bool is_regular_file(const std::string& path);
 std::optional<std::int64_t> file_size(const std::string& path);
 bool remove_file(const std::string& path);       // true when deleted
+bool remove_file(const char* path);              // the same; async-signal-safe
 bool same_inode(const std::string& a, const std::string& b);  // both exist, with one file_identity
 
 // The device and inode of an existing entry: two names with the same identity are one file.

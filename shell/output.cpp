@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 
 namespace shell {
 namespace {
@@ -20,12 +19,23 @@ void record_current_output(const std::string& path) {
   have_current_output = 1;
 }
 
-platform::File create_output_file(const std::string& path) {
-  // Recorded before the create, so an abort in between still removes what it made.
+namespace {
+
+// Recorded before the create, so an abort in between still removes what it made (at worst
+// the name that was about to be replaced, never another name of its file).
+platform::File create_recorded(const std::string& path, platform::File (*create)(const std::string&)) {
   record_current_output(path);
-  platform::File file = platform::File::create(path);
+  platform::File file = create(path);
   if (!file.is_open()) clear_current_output();
   return file;
+}
+
+}  // namespace
+
+platform::File create_output_file(const std::string& path) { return create_recorded(path, platform::File::create); }
+
+platform::File create_new_output_file(const std::string& path) {
+  return create_recorded(path, platform::File::create_new);
 }
 
 bool is_current_output(const std::string& path) {
@@ -36,7 +46,7 @@ void clear_current_output() { have_current_output = 0; }
 
 void delete_current_output() {
   if (have_current_output) {
-    ::unlink(current_output);
+    platform::remove_file(static_cast<const char*>(current_output));
     have_current_output = 0;
   }
 }

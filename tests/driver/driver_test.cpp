@@ -215,12 +215,11 @@ TEST_F(Driver, AMatchWhoseOutputThisRunWroteIsSkippedAndKept) {
 }
 
 TEST_F(Driver, AnOutputNameForTheFileThisRunWroteIsSkippedToo) {
-  // SCAN.qmv and scan.qmv are two names for one file: converting scan.vid would overwrite
-  // what SCAN.vid has just been converted into.
+  // scan.qmv is a link to SCAN.qmv: once SCAN.vid is converted they name one file, and
+  // converting scan.vid would take the place of what SCAN.vid has just been converted into.
   write_text(prog_.file("SCAN.vid"), "x");
   write_text(prog_.file("scan.vid"), "x");
-  write_text(prog_.file("scan.qmv"), "older");
-  ASSERT_EQ(::link(prog_.file("scan.qmv").c_str(), prog_.file("SCAN.qmv").c_str()), 0);
+  ASSERT_EQ(::symlink("SCAN.qmv", prog_.file("scan.qmv").c_str()), 0);
   RunResult r = run("create", {"-E", "SCAN.vid", "scan.vid"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find("[steer] in=SCAN.vid "), std::string::npos) << r.out;
