@@ -131,17 +131,30 @@ namespace {
 
 int open_terminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
 
+// The settings the terminal had before read_terminal_key made it raw, and the descriptor it
+// reads from meanwhile (-1 otherwise), so that the abort path can put them back.
+struct termios settings_before_raw;
+volatile std::sig_atomic_t raw_terminal_fd = -1;
+
 }  // namespace
 
 int read_terminal_key() {
   int fd = open_terminal();
   if (fd < 0) return -1;
-  struct termios saved;
-  if (tcgetattr(fd, &saved) != 0) {
+  struct termios before;
+  if (tcgetattr(fd, &before) != 0) {
     ::close(fd);
     return -1;
   }
-  struct termios raw = saved;
+  // A read asked from a signal handler during another read finds the terminal raw already;
+  // the settings to put back on an abort stay those of the first.
+  const bool first = raw_terminal_fd < 0;
+  if (first) {
+    settings_before_raw = before;
+    std::atomic_signal_fence(std::memory_order_release);
+    raw_terminal_fd = fd;
+  }
+  struct termios raw = before;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -151,9 +164,17 @@ int read_terminal_key() {
   do {
     got = ::read(fd, &c, 1);
   } while (got < 0 && errno == EINTR);
-  tcsetattr(fd, TCSANOW, &saved);
+  tcsetattr(fd, TCSANOW, &before);
+  if (first) raw_terminal_fd = -1;
   ::close(fd);
   return got == 1 ? c : -1;
+}
+
+void restore_terminal_settings() {
+  const int fd = raw_terminal_fd;
+  if (fd < 0) return;
+  std::atomic_signal_fence(std::memory_order_acquire);
+  if (::tcgetpgrp(fd) == ::getpgrp()) tcsetattr(fd, TCSANOW, &settings_before_raw);
 }
 
 void drain_terminal_keys() {

@@ -37,6 +37,11 @@ void clear_screen();
 // Reads one key from the controlling terminal in raw mode; -1 when there is no terminal.
 int read_terminal_key();
 
+// Puts back the terminal settings that read_terminal_key changed, when a signal handler ends
+// the run while it waits for a key; only from the terminal's foreground process group.
+// Async-signal-safe.
+void restore_terminal_settings();
+
 // Drops keys already waiting on the controlling terminal.
 void drain_terminal_keys();
 

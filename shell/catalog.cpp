@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/program_file.h"
 #include "shell/messages.h"
+#include "shell/status.h"
 
 namespace shell {
 namespace {
@@ -178,7 +179,7 @@ MessageFileOutcome load_message_file() {
   if (!build_message_table(block, message_limit(catalog.edition), table)) {
     // The complaint comes in the language of the catalogue being loaded.
     print_text(Stream::out, format_text(table_text(block, table, 99), {}));
-    std::exit(-50);
+    std::exit(EXIT_TOO_MANY_MESSAGES);
   }
   if (any(placeholder_mismatches(block, table, catalog.edition))) {
     print_text(Stream::out, "Invalid message file!\r\n\a");

@@ -1,6 +1,5 @@
 #include "shell/handlers.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
@@ -14,6 +13,7 @@
 #include "shell/message_ids.h"
 #include "shell/messages.h"
 #include "shell/output.h"
+#include "shell/status.h"
 
 namespace shell {
 namespace {
@@ -21,6 +21,8 @@ namespace {
 volatile std::sig_atomic_t ask_on_ctrl_c_flag = 0;
 volatile std::sig_atomic_t ctrl_c_busy = 0;
 volatile std::sig_atomic_t abort_deletes = 1;
+// Set while a dialogue's prompt waits on the terminal for its key, the line not yet ended.
+volatile std::sig_atomic_t dialogue_line_open = 0;
 
 struct SavedHandler {
   bool saved = false;
@@ -53,6 +55,13 @@ bool ignored_at_start(int sig) {
   struct sigaction current{};
   return sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
          current.sa_handler == SIG_IGN;
+}
+
+char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void end_dialogue_line() {
+  put_console_string("\n");
+  dialogue_line_open = 0;
 }
 
 void handle_ctrl_c(int);
@@ -228,10 +237,14 @@ void abort_conversion() {
   sigemptyset(&stops);
   hold_off_terminal_stops(stops);
   sigprocmask(SIG_BLOCK, &stops, nullptr);
+  // A dialogue left waiting gets its terminal settings back, and its line ends there, so that
+  // the abort text starts a line of its own.
+  platform::restore_terminal_settings();
+  if (dialogue_line_open && platform::in_terminal_foreground()) put_console_string("\n");
   platform::flush_held_stderr();  // the progress so far, before the abort text
   platform::write_fd(1, abort_text, abort_text_length);
   if (abort_deletes) delete_current_output();
-  _exit(113);
+  _exit(EXIT_ABORTED);
 }
 
 std::string critical_error_text(int error_number, bool writing) {
@@ -251,20 +264,22 @@ std::string fp_error_text(int si_code) {
 }
 
 char ask_key(std::string_view prompt, std::string_view allowed) {
+  // Nothing here allocates: a Ctrl-C handler may ask.
+  dialogue_line_open = 1;
   put_console_string(prompt);
   platform::drain_terminal_keys();
-  std::string keys;
-  for (char c : allowed) keys += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (;;) {
     int key = platform::read_terminal_key();
     if (key < 0) {
-      put_console_string("\n");
-      return keys.empty() ? '\0' : keys.back();
+      end_dialogue_line();
+      return allowed.empty() ? '\0' : upper_case(allowed.back());
     }
-    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    key = upper_case(static_cast<char>(key));
     if (key < 32 || key >= 127) continue;
-    if (keys.find(static_cast<char>(key)) == std::string::npos) continue;
-    put_console_string("\n");
+    bool taken = false;
+    for (char c : allowed) taken = taken || upper_case(c) == key;
+    if (!taken) continue;
+    end_dialogue_line();
     return static_cast<char>(key);
   }
 }

@@ -102,4 +102,15 @@ void Terminal::type(const std::string& line) const {
 
 void Terminal::press(const std::string& key) const { run_tmux(socket_, {"send-keys", key}); }
 
+std::string Terminal::screen() const { return run_tmux(socket_, {"capture-pane", "-p"}).out; }
+
+bool Terminal::wait_for_screen(const std::string& text, int seconds) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (screen().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
 }  // namespace run_ends
