@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# tifqmv against libtiff, as a user's files come: two synthetic E-size drawings (13200 x 10200
+# tifqmv against libtiff, as a user's files come: three synthetic E-size drawings (13200 x 10200
 # pixels at 300 dpi), a dense one (border and title block, grid and random lines, circles,
-# text-like marks, speckle) and a sparse plain line drawing, each written with 1, 4 and 64
-# rows per strip and as one strip, uncompressed, PackBits and Modified Huffman. For every file
-# the median CPU time (user + system) of RUNS alternated runs of tifqmv converting it and of
-# `tiffcp -c none` decoding it, and their ratio (the goal is at most 1.0). Then eyeqmv and
+# text-like marks, speckle), a sparse plain line drawing and a hatched one (the dense drawing
+# with fine hatching and speckle over the whole sheet, a transition every 25 to 30 pixels on
+# average, as dense as scans come), each written with 1, 4 and 64 rows per strip and as one
+# strip, uncompressed, PackBits and Modified Huffman. For every file the median CPU time
+# (user + system) of RUNS alternated runs of tifqmv converting it and of `tiffcp -c none`
+# decoding it, and their ratio (the goal is at most 1.0). Then eyeqmv and
 # gtxqmv on the same pixels as Eyestar and GTX files, against tifqmv on the one-strip Modified
 # Huffman TIFF (the goal is at most 1.25). Every output is checked pixel for pixel against the
 # drawing; a command that fails or an output that differs is reported and makes the status 1.
@@ -30,9 +32,9 @@ checked() {
   if "$build/tools/tiffwrite/qmvcompare" "$1" "$2"; then echo ok; else echo WRONG; fi
 }
 
-for drawing in dense plain; do
+for drawing in dense plain hatched; do
   flag=--drawing
-  [ "$drawing" = plain ] && flag=--plain-drawing
+  [ "$drawing" = dense ] || flag=--$drawing-drawing
   "$build/tools/tiffwrite/tiffwrite" "$drawing.tif" "$flag" "${width}x$height:1" --dpi 300 \
     --compression none --save-pbm "$drawing.pbm"
   "$build/tools/benchfiles/benchfiles" "$drawing.pbm" "${drawing}_eye.eye" "${drawing}_gtx.g3"

@@ -1,5 +1,6 @@
 #include "qmv/bufio.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,8 @@ namespace qmv {
 namespace {
 
 // One buffered file. Reading: buffer[current, end) has been read from the file and not yet
-// delivered. Writing: buffer[0, pending) has been accepted and not yet written. `file_position`
+// delivered. Writing: buffer[0, pending) has been accepted and not yet written; the buffer's
+// size is the block. `file_position`
 // is the file's own offset (the end of what was read into, or written from, the buffer).
 struct BufferedFileSlot {
   bool open = false;
@@ -53,14 +55,14 @@ void copy_out(BufferedFileSlot& s, void* destination, std::size_t length) {
 
 }  // namespace
 
-shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot) {
+shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot, std::size_t write_block) {
   slot = -1;
   int free_slot = 0;
   while (free_slot < BUFIO_SLOTS && buffered_files[static_cast<std::size_t>(free_slot)].open) ++free_slot;
   if (free_slot == BUFIO_SLOTS) return shell::ERR_NO_FREE_SLOT;
   BufferedFileSlot s;
   try {
-    s.buffer.resize(BUFIO_BUFFER_BYTES);
+    s.buffer.resize(mode == BufioMode::create ? std::max<std::size_t>(write_block, 1) : BUFIO_BUFFER_BYTES);
   } catch (const std::bad_alloc&) {
     return shell::ERR_NO_MEMORY;
   }
@@ -112,8 +114,9 @@ std::int64_t bufio_write(int slot, const void* source, std::size_t length) {
   BufferedFileSlot* s = slot_of(slot);
   if (s == nullptr) return -1;
   if (length == 0) return 0;
-  if (BUFIO_BUFFER_BYTES - s->pending < length && !write_pending(*s)) return -1;
-  if (length > BUFIO_BUFFER_BYTES) {
+  const std::size_t block = s->buffer.size();
+  if (block - s->pending < length && !write_pending(*s)) return -1;
+  if (length > block) {
     if (!s->file.write_all(source, length)) return -1;
     s->file_position += static_cast<std::int64_t>(length);
   } else {

@@ -2,7 +2,8 @@
 // number, for the scanner readers' input and QMV output. A slot is used either for reading or
 // for writing. Reads deliver exactly the bytes asked for or report the end; writes are
 // collected and written in 8192-byte blocks; a forward seek within the bytes already read
-// moves a pointer only. Requests larger than the buffer work too (they bypass it).
+// moves a pointer only. Requests larger than the buffer work too (they bypass it). An output
+// may ask for larger blocks instead, for fewer system calls on a large raster.
 // Closing never writes: a writer calls bufio_flush before bufio_close.
 #pragma once
 
@@ -15,6 +16,7 @@
 namespace qmv {
 
 inline constexpr std::size_t BUFIO_BUFFER_BYTES = 8192;
+inline constexpr std::size_t BUFIO_LARGE_BLOCK_BYTES = 65536;
 inline constexpr int BUFIO_SLOTS = 4;
 
 enum class BufioMode {
@@ -22,10 +24,12 @@ enum class BufioMode {
   create,  // a new output, created or emptied through the shell's current-output record
 };
 
-// Opens `path` in the first free slot and stores its number in `slot`. Returns ERR_NONE,
-// ERR_NO_FREE_SLOT, ERR_NO_MEMORY, or ERR_OPEN_FAILED with errno set to the reason; after a
-// failure `slot` is -1 and no slot is held.
-[[nodiscard]] shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot);
+// Opens `path` in the first free slot and stores its number in `slot`. A slot being written
+// collects its writes in blocks of `write_block` bytes (at least 1); a slot being read always
+// reads BUFIO_BUFFER_BYTES at a time. Returns ERR_NONE, ERR_NO_FREE_SLOT, ERR_NO_MEMORY, or
+// ERR_OPEN_FAILED with errno set to the reason; after a failure `slot` is -1 and no slot is held.
+[[nodiscard]] shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot,
+                                       std::size_t write_block = BUFIO_BUFFER_BYTES);
 
 // Reads exactly `length` bytes into `destination`. Returns `length`; 0 when the file ends
 // before that many bytes (the caller reads no further); -1 when reading fails, after a failed

@@ -21,9 +21,9 @@ shell::Status LineSink::open_word_file(const std::string& path) {
   return shell::ERR_NONE;
 }
 
-shell::Status LineSink::open_buffered(const std::string& path, OpenReport report) {
+shell::Status LineSink::open_buffered(const std::string& path, OpenReport report, std::size_t write_block) {
   abandon();
-  const shell::Status status = qmv::bufio_open(path, qmv::BufioMode::create, slot_);
+  const shell::Status status = qmv::bufio_open(path, qmv::BufioMode::create, slot_, write_block);
   if (status != shell::ERR_NONE) {
     if (status == shell::ERR_OPEN_FAILED && report == OpenReport::system_error) qmv::print_file_error(path, errno);
     slot_ = -1;

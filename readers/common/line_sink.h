@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "qmv/bufio.h"
 #include "readers/common/input_file.h"
 #include "readers/common/run_builder.h"
 #include "shell/status.h"
@@ -50,9 +51,10 @@ class LineSink {
   // ERR_QMV_SLOT_BUSY, ERR_WRITE_FAILED), never reported here. Allows LineCount::exact only.
   [[nodiscard]] shell::Status open_word_file(const std::string& path);
 
-  // Creates the output through a buffered file slot: ERR_OPEN_FAILED (reported as `report`
-  // asks), ERR_NO_MEMORY, ERR_NO_FREE_SLOT.
-  [[nodiscard]] shell::Status open_buffered(const std::string& path, OpenReport report);
+  // Creates the output through a buffered file slot that writes blocks of `write_block`
+  // bytes: ERR_OPEN_FAILED (reported as `report` asks), ERR_NO_MEMORY, ERR_NO_FREE_SLOT.
+  [[nodiscard]] shell::Status open_buffered(const std::string& path, OpenReport report,
+                                            std::size_t write_block = qmv::BUFIO_BUFFER_BYTES);
 
   // Writes the header words. For LineCount::counted, `lines` and `width` are placeholders
   // that finish() replaces. ERR_WRITE_FAILED; ERR_BAD_DATA for a counted word-file output.

@@ -1,6 +1,7 @@
 #include "readers/tiff/tiff_convert.h"
 
 #include "platform/file.h"
+#include "qmv/bufio.h"
 #include "readers/common/line_sink.h"
 #include "readers/common/statistics.h"
 #include "readers/strips/mh_image.h"
@@ -64,13 +65,16 @@ strips::MhImage mh_image_of(const TiffImageInfo& info) {
   return image;
 }
 
-// The output of uncompressed and PackBits lines (finished records through a buffered file), the
-// header words, the strip count under -V, then the strips.
+// The output of uncompressed and PackBits lines (finished records through a buffered file in
+// large blocks: a dense drawing's raster is as large as the image), the header words, the strip
+// count under -V, then the strips.
 template <typename StripConverter>
 [[nodiscard]] shell::Status convert_strips(platform::File& input, const std::string& output_path, const TiffImageInfo& info,
                              bool verbose, StripConverter convert) {
   LineSink sink;
-  if (shell::Status s = sink.open_buffered(output_path, readers::common::OpenReport::silent); s != shell::ERR_NONE)
+  if (shell::Status s = sink.open_buffered(output_path, readers::common::OpenReport::silent,
+                                           qmv::BUFIO_LARGE_BLOCK_BYTES);
+      s != shell::ERR_NONE)
     return s;
   if (shell::Status s = sink.write_header(static_cast<std::uint16_t>(info.ImageLength),
                                           static_cast<std::uint16_t>(info.ImageWidth),

@@ -23,7 +23,9 @@ Bytes pattern(std::size_t n) {
 
 // Opens a slot and closes it at the end of the test.
 struct Slot {
-  Slot(const std::string& path, qmv::BufioMode mode) { status = qmv::bufio_open(path, mode, number); }
+  Slot(const std::string& path, qmv::BufioMode mode, std::size_t write_block = qmv::BUFIO_BUFFER_BYTES) {
+    status = qmv::bufio_open(path, mode, number, write_block);
+  }
   ~Slot() {
     (void)qmv::bufio_close(number);  // clean-up; the tests check the closes they mean
     shell::clear_current_output();
@@ -108,19 +110,27 @@ TEST(Bufio, FailedSeekMakesTheNextReadFail) {
 }
 
 TEST(Bufio, WritesAreCollectedInBlocksAndLargeOnesBypassTheBuffer) {
-  struct Case { std::vector<std::size_t> writes; std::size_t on_disk_before_flush; };
+  struct Case {
+    std::vector<std::size_t> writes;
+    std::size_t on_disk_before_flush;
+    std::size_t block = qmv::BUFIO_BUFFER_BYTES;
+  };
   const Case cases[] = {
       {{8192}, 0},
       {{8193}, 8193},
       {{10, 8193}, 8203},
       {{8000, 200}, 8000},
       {{4096, 4096}, 0},
+      {{65536}, 0, qmv::BUFIO_LARGE_BLOCK_BYTES},
+      {{8192, 8193, 40000}, 0, qmv::BUFIO_LARGE_BLOCK_BYTES},
+      {{65537}, 65537, qmv::BUFIO_LARGE_BLOCK_BYTES},
+      {{60000, 6000}, 60000, qmv::BUFIO_LARGE_BLOCK_BYTES},
   };
   for (const auto& c : cases) {
     TempDir dir;
     Bytes expected;
     {
-      Slot slot(dir.file("out"), qmv::BufioMode::create);
+      Slot slot(dir.file("out"), qmv::BufioMode::create, c.block);
       ASSERT_EQ(slot.status, shell::ERR_NONE);
       for (std::size_t n : c.writes) {
         Bytes chunk = pattern(n + expected.size());

@@ -137,6 +137,33 @@ Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t see
     const int size = rnd.below(4) == 0 ? 2 : 1;
     pen.box(x, y, x + size, y + size);
   }
+  if (style != DrawingKind::hatched) return b;
+
+  // Hatching: square patches, most of them hatched with thin lines at 45 or 135 degrees (some
+  // both ways), each patch with its own spacing; then more speckle over all of it.
+  const long patch = 400;
+  for (long py = margin + 40; py < h - margin - 40; py += patch) {
+    for (long px = margin + 40; px < w - margin - 40; px += patch) {
+      const std::uint32_t pick = rnd.below(8);
+      if (pick == 0) continue;  // left blank
+      const long spacing = 36 + rnd.below(88), weight = 2 + rnd.below(2);
+      const long x1 = std::min(px + patch - 8, w - margin - 40), y1 = std::min(py + patch - 8, h - margin - 40);
+      for (int way = 0; way < (pick == 1 ? 2 : 1); ++way) {
+        const bool rising = (pick + static_cast<std::uint32_t>(way)) % 2 == 0;
+        for (long y = py; y < y1; ++y) {
+          const long shift = rising ? y - py : spacing * patch - (y - py);
+          for (long x = px + shift % spacing; x < x1; x += spacing)
+            b.fill(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(std::min(x + weight, x1)),
+                   static_cast<std::uint32_t>(y));
+        }
+      }
+    }
+  }
+  for (long i = 0; i < 3 * specks; ++i) {
+    const long x = rnd.below(width), y = rnd.below(height);
+    const int size = rnd.below(4) == 0 ? 2 : 1;
+    pen.box(x, y, x + size, y + size);
+  }
   return b;
 }
 

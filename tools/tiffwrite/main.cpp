@@ -1,6 +1,6 @@
 // tiffwrite: writes a bilevel TIFF with libtiff, from a PBM file or a synthetic drawing.
 //   tiffwrite OUT.tif (--pbm IN.pbm | --drawing WIDTHxHEIGHT[:SEED] | --plain-drawing
-//     WIDTHxHEIGHT[:SEED]) [--compression
+//     WIDTHxHEIGHT[:SEED] | --hatched-drawing WIDTHxHEIGHT[:SEED]) [--compression
 //     none|mh|packbits|g3|g4] [--rows N] [--photometric 0|1] [--fill-order 1|2]
 //     [--big-endian] [--dpi N] [--save-pbm OUT.pbm]
 #include <cstdio>
@@ -15,7 +15,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tiffwrite OUT.tif (--pbm IN.pbm | --drawing WxH[:SEED] | --plain-drawing WxH[:SEED])\n"
+               "usage: tiffwrite OUT.tif (--pbm IN.pbm | --drawing WxH[:SEED] | --plain-drawing WxH[:SEED]\n"
+               "       | --hatched-drawing WxH[:SEED])\n"
                "       [--compression none|mh|packbits|g3|g4]\n"
                "       [--rows N] [--photometric 0|1] [--fill-order 1|2] [--big-endian] [--dpi N]"
                " [--save-pbm OUT.pbm]\n");
@@ -50,12 +51,14 @@ int main(int argc, char** argv) {
         return 1;
       }
       have_image = true;
-    } else if ((arg == "--drawing" || arg == "--plain-drawing") && has_value) {
+    } else if ((arg == "--drawing" || arg == "--plain-drawing" || arg == "--hatched-drawing") && has_value) {
       unsigned w = 0, h = 0;
       unsigned long long seed = 1;
       if (std::sscanf(argv[++i], "%ux%u:%llu", &w, &h, &seed) < 2 || w == 0 || h == 0) return usage();
-      bitmap = tiffwrite::make_drawing(w, h, seed,
-                                       arg == "--drawing" ? tiffwrite::DrawingKind::dense : tiffwrite::DrawingKind::plain);
+      const tiffwrite::DrawingKind kind = arg == "--drawing"         ? tiffwrite::DrawingKind::dense
+                                          : arg == "--plain-drawing" ? tiffwrite::DrawingKind::plain
+                                                                     : tiffwrite::DrawingKind::hatched;
+      bitmap = tiffwrite::make_drawing(w, h, seed, kind);
       have_image = true;
     } else if (arg == "--compression" && has_value) {
       if (!parse_compression(argv[++i], options.compression)) return usage();
