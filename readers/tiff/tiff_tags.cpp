@@ -116,8 +116,11 @@ shell::Status parse_tiff_tags(const TiffDirectory& dir, TiffImageInfo& info, pla
   }
   if (info.StripsPerImage > 1 && seen.byte_counts == nullptr) return shell::ERR_BAD_DATA;
   if (info.StripByteCounts.size() < info.StripsPerImage) return shell::ERR_BAD_DATA;
+  // A single uncompressed strip is read as ImageLength lines whatever its count says, so only
+  // the file's end bounds it.
+  const bool count_unused = info.Compression == COMPRESSION_NONE && info.StripsPerImage == 1;
   for (std::uint32_t k = 0; k < info.StripsPerImage; ++k) {
-    const std::uint64_t offset = info.StripOffsets[k], count = info.StripByteCounts[k];
+    const std::uint64_t offset = info.StripOffsets[k], count = count_unused ? 0 : info.StripByteCounts[k];
     if (offset > file_size || count > file_size - offset) return shell::ERR_READ_FAILED;
   }
   return shell::ERR_NONE;

@@ -56,7 +56,8 @@ std::uint32_t strip_lines(const TiffImageInfo& info, std::uint32_t k);
 // when ImageWidth, ImageLength or StripOffsets is missing, when there are more strips than
 // offsets or byte counts, or several strips without StripByteCounts; ERR_IMAGE_TOO_LARGE for
 // a width of 0 or a width or length above 65535; ERR_READ_FAILED when a value or a strip
-// lies beyond the file's `file_size` bytes or cannot be read.
+// lies beyond the file's `file_size` bytes or cannot be read (of a single uncompressed strip
+// only the offset, since its lines are read whatever its byte count says).
 [[nodiscard]] shell::Status parse_tiff_tags(const TiffDirectory& dir, TiffImageInfo& info, platform::File& input,
                               std::uint64_t file_size);
 

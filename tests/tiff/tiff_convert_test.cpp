@@ -270,11 +270,11 @@ TEST(TiffConvert, UncompressedStripsGiveExactlyImageLengthLines) {
   }
 }
 
-TEST(TiffConvert, ByteCountsShortOfTheDataInTheFile) {
-  // libtiff files whose StripByteCounts are then cut short: a single uncompressed strip is
-  // read as ImageLength lines, a PackBits line begun within its strip's count is finished
-  // past it, and every other read stops at the count. libtiff reads the same pixels where it
-  // reads the file at all.
+TEST(TiffConvert, ByteCountsThatDisagreeWithTheDataInTheFile) {
+  // libtiff files whose StripByteCounts are then changed: a single uncompressed strip is read
+  // as ImageLength lines whatever its count, a PackBits line begun within its strip's count is
+  // finished past it, and every other read stops at the count. libtiff reads the same pixels
+  // where it reads the file at all.
   const Bitmap bitmap = test_pattern(300, 30, 9);
   struct Case {
     const char* name;
@@ -287,6 +287,8 @@ TEST(TiffConvert, ByteCountsShortOfTheDataInTheFile) {
   const Case cases[] = {
       {"one uncompressed strip of a third", 1, 30, [](std::uint32_t n) { return n / 3; }, 0, true},
       {"one uncompressed strip of one byte", 1, 30, [](std::uint32_t) { return 1u; }, 0, true},
+      {"one uncompressed strip of more bytes than the file", 1, 30, [](std::uint32_t n) { return 10 * n; }, 0,
+       true},
       {"PackBits lines of their first control byte", 32773, 1, [](std::uint32_t) { return 1u; }, 0, false},
       {"PackBits lines of their first two bytes", 32773, 1, [](std::uint32_t) { return 2u; }, 0, false},
       {"PackBits strips ending inside their last line", 32773, 7, [](std::uint32_t n) { return n - 3; }, 0,
