@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "encoders.h"
 #include "program_copy.h"

@@ -55,3 +55,21 @@ TEST(CurrentOutput, EntriesThatAreNoFilesAreRefusedOrOpenedAsTheyAreAndKept) {
     shell::clear_current_output();
   }
 }
+
+TEST(CurrentOutput, AnOlderFileTheUserMayNotWriteIsKept) {
+  // Run by a user that may write the directory but not the file (root gives up its rights).
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string out = dir.file("out.qmv");
+  testing_support::write_text(out, "older");
+  ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+  const testing_support::ChildEnd end = testing_support::run_in_child([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+    platform::File file = shell::create_output_file(out);
+    if (file.is_open()) return 11;
+    return file.error() == EACCES ? 0 : 12;
+  });
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(testing_support::read_text(out), "older");
+}
