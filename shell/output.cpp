@@ -46,7 +46,7 @@ void clear_current_output() { have_current_output = 0; }
 
 void delete_current_output() {
   if (have_current_output) {
-    platform::remove_file(static_cast<const char*>(current_output));
+    platform::remove_file(current_output);
     have_current_output = 0;
   }
 }

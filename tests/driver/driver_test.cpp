@@ -214,6 +214,21 @@ TEST_F(Driver, AMatchWhoseOutputThisRunWroteIsSkippedAndKept) {
   }
 }
 
+TEST_F(Driver, AMatchWhoseConversionFailedKeepsNoLaterMatchAway) {
+  // The failed output is deleted (status 4) or never made (nocreate): the later match of the
+  // same output name is converted as if it stood alone.
+  for (const std::string steer : {"status=4", "nocreate,status=2"}) {
+    SteeredProgram prog;
+    ASSERT_EQ(prog.configure().exit_status, 2);
+    write_text(prog.file("scan.TIF"), "x");
+    write_text(prog.file("scan.tif"), "x");
+    RunResult r = prog.run_steered(steer, {"scan.?if"});
+    EXPECT_NE(r.out.find("[steer] in=scan.TIF "), std::string::npos) << steer << r.out;
+    EXPECT_NE(r.out.find("[steer] in=scan.tif "), std::string::npos) << steer << r.out;
+    EXPECT_EQ(r.out.find("the same name"), std::string::npos) << steer << r.out;
+  }
+}
+
 TEST_F(Driver, AnOutputNameForTheFileThisRunWroteIsSkippedToo) {
   // scan.qmv is a link to SCAN.qmv: once SCAN.vid is converted they name one file, and
   // converting scan.vid would take the place of what SCAN.vid has just been converted into.

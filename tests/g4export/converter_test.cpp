@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <unistd.h>
+
 #include "g4export_fixture.h"
 
 using namespace g4test;
@@ -22,6 +25,31 @@ TEST_F(Converter, AnExistingOutputIsLeftAlone) {
   EXPECT_EQ(out_, out + " already exists.\r\nConversion from " + in + " to " + out +
                       " aborted.\r\nRemove target file " + out + " before converting.\r\n");
   EXPECT_FALSE(shell::is_current_output(out));
+}
+
+TEST_F(Converter, TheCreateTakesNoNameThatHasComeMeanwhile) {
+  // What stands at the name once the existence check has passed: a file, another name of a
+  // file, a link to nothing. The create refuses each and writes through none.
+  write_file(path("a.qmv"), words({1, 8, 0}));
+  write_file(path("other"), Bytes{1, 2, 3});
+  const auto place_file = [&] { write_file(path("a.mg4"), Bytes{1, 2, 3}); };
+  const auto place_hard_link = [&] { ASSERT_EQ(::link(path("other").c_str(), path("a.mg4").c_str()), 0); };
+  const auto place_dangling_link = [&] { ASSERT_EQ(::symlink("gone", path("a.mg4").c_str()), 0); };
+  for (const auto& place : {std::function<void()>(place_file), std::function<void()>(place_hard_link),
+                            std::function<void()>(place_dangling_link)}) {
+    place();
+    g4export::Group4ExportState state;
+    EXPECT_EQ(g4export::open_group4_output(state, path("a.mg4"), 1, 8, path("a.qmv"), default_settings()),
+              g4export::OUTPUT_NAME_TAKEN);
+    EXPECT_FALSE(state.output_handle.is_open());
+    EXPECT_FALSE(shell::is_current_output(path("a.mg4")));
+    EXPECT_EQ(read_file(path("other")), (Bytes{1, 2, 3}));
+    if (std::filesystem::exists(path("a.mg4"))) {
+      EXPECT_EQ(read_file(path("a.mg4")), (Bytes{1, 2, 3}));
+    }
+    EXPECT_FALSE(file_exists(path("gone")));
+    ASSERT_EQ(::unlink(path("a.mg4").c_str()), 0);
+  }
 }
 
 TEST_F(Converter, HeaderChecks) {
