@@ -1,8 +1,8 @@
 // The Modified Huffman code lookup: the one way this suite reads a T.4 one-dimensional code.
 // A code is found from the next bits by two table lookups (8 bits, then 13 bits) and, for the
 // long EOL codes after fill zeros, by counting the leading zeros; the tables are made when
-// the program is compiled. The answers are those of walking the code tree (code_tree_decode)
-// over the same bits, including where the bits run out.
+// the program is compiled. The answers are those of walking a tree of the codes bit by bit,
+// including where the bits run out.
 #pragma once
 
 #include <array>
