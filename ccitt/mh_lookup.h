@@ -2,8 +2,8 @@
 // the Datacopy line decoder keeps its own tables.
 // A code is found from the next bits by two table lookups (8 bits, then 13 bits) and, for the
 // long EOL codes after fill zeros, by counting the leading zeros; the tables are made when
-// the program is compiled. The answers are those of walking the code tree (code_tree_decode)
-// over the same bits, including where the bits run out.
+// the program is compiled. The answers are those of walking a tree of the codes bit by bit,
+// including where the bits run out.
 #pragma once
 
 #include <array>

@@ -36,7 +36,7 @@ inline constexpr int MH_MAX_MAKEUP = 2560;
 inline constexpr int MH_MAX_CODE_BITS = 19;   // EOL after 7 fill zeros
 inline constexpr int MH_MAX_RUN_CODE_BITS = 13;  // the longest code of a run length
 
-// What code_tree_decode returns when the bits lead nowhere (the number of ERR_BAD_DATA; the
+// What a decoding returns when the bits lead to no code (the number of ERR_BAD_DATA; the
 // callers decide what it means to them).
 inline constexpr std::int16_t MH_NO_CODE = -50;
 // What a decoding returns when the code runs past the end of the bits given.

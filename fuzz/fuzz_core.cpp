@@ -6,6 +6,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "test_support.h"
+
 namespace fuzz {
 namespace {
 
@@ -13,28 +15,11 @@ namespace fs = std::filesystem;
 
 bool in_target = false;
 
-void remove_work_dir() {
-  std::error_code ec;
-  fs::remove_all(work_dir(), ec);
-}
-
 }  // namespace
 
 const std::string& work_dir() {
-  // Never destroyed: the exit handler that removes the directory still needs the name.
-  static const std::string* const dir = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qmv-fuzz-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    std::atexit(remove_work_dir);
-    return new std::string(name.data());
-  }();
-  return *dir;
+  static const testing_support::TempDir dir;
+  return dir.path();
 }
 
 std::string put_file(const std::string& name, const std::uint8_t* data, std::size_t size) {

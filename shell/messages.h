@@ -1,6 +1,7 @@
 // Printing catalogue messages. Catalogue texts are never handed to printf: one formatter of
-// our own fills their placeholders (d i u c s f g e, with flags, width, precision, h/l/ll, and
-// %%) from type-tagged arguments, so a replaced catalogue cannot make a run misbehave.
+// our own fills their placeholders (d i u x X o c s f F e E g G, with flags, width, precision,
+// hh/h/l/ll, and %%) from type-tagged arguments, so a replaced catalogue cannot make a run
+// misbehave.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ namespace shell {
 enum class Stream { out, err };
 
 // One argument of a message. The kind decides which placeholders accept it: the three integer
-// kinds fill d i u c (converted as printf would after promotion), doubles fill f g e,
-// strings fill s. A placeholder without a fitting argument prints nothing.
+// kinds fill d i u x X o c (converted as printf would after promotion), doubles fill
+// f F e E g G, strings fill s. A placeholder without a fitting argument prints nothing.
 struct MsgArg {
   enum class Kind { integer, unsigned_integer, character, string, real };
   Kind kind;

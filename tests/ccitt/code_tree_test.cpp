@@ -1,4 +1,4 @@
-#include "ccitt/code_tree.h"
+#include "code_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "ccitt/t4_tables.h"
 
 using ccitt::CodeColour;
-using ccitt::CodeTreeNode;
+using testing_support::CodeTreeNode;
 using mh_test::Trees;
 
 namespace {
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> pack_bits(const std::string& bits, int skip = 0) {
 
 std::int16_t decode(const CodeTreeNode& tree, const std::string& bits, int skip = 0) {
   const auto bytes = pack_bits(bits, skip);
-  return ccitt::code_tree_decode(std::span(bytes).subspan(static_cast<std::size_t>(skip / 8)),
+  return testing_support::code_tree_decode(std::span(bytes).subspan(static_cast<std::size_t>(skip / 8)),
                                  7 - skip % 8, tree);
 }
 
@@ -106,29 +106,29 @@ TEST(CodeTree, BitsThatLeadNowhereOrRunOutAreReported) {
   EXPECT_EQ(decode(trees.white, "000000001000"), ccitt::MH_NO_CODE);
   // A code cut off by the end of the bytes.
   const std::vector<std::uint8_t> cut = {0x00};  // "00000000": the start of a long code
-  EXPECT_EQ(ccitt::code_tree_decode(cut, 7, trees.white), ccitt::MH_END_OF_DATA);
-  EXPECT_EQ(ccitt::code_tree_decode({}, 7, trees.black), ccitt::MH_END_OF_DATA);
+  EXPECT_EQ(testing_support::code_tree_decode(cut, 7, trees.white), ccitt::MH_END_OF_DATA);
+  EXPECT_EQ(testing_support::code_tree_decode({}, 7, trees.black), ccitt::MH_END_OF_DATA);
 }
 
 TEST(CodeTree, ACodeContinuesIntoTheNextByte) {
   Trees trees;
   // White 1792 "00000001000" starting at bit index 2 of the first byte.
   const std::vector<std::uint8_t> bytes = {0xF8, 0x08};  // 11111 000 | 00001000
-  EXPECT_EQ(ccitt::code_tree_decode(bytes, 2, trees.white), 1792);
+  EXPECT_EQ(testing_support::code_tree_decode(bytes, 2, trees.white), 1792);
 }
 
 TEST(CodeTree, FaultyTablesAreRefused) {
   CodeTreeNode root;
-  EXPECT_EQ(ccitt::code_tree_insert("0", 1, root), 0);
-  EXPECT_EQ(ccitt::code_tree_insert("01", 2, root), shell::ERR_CODE_CONFLICT);
-  EXPECT_EQ(ccitt::code_tree_insert("1", 3, root), 0);
-  EXPECT_EQ(ccitt::code_tree_insert("1", 4, root), shell::ERR_CODE_CONFLICT);
+  EXPECT_EQ(testing_support::code_tree_insert("0", 1, root), 0);
+  EXPECT_EQ(testing_support::code_tree_insert("01", 2, root), shell::ERR_CODE_CONFLICT);
+  EXPECT_EQ(testing_support::code_tree_insert("1", 3, root), 0);
+  EXPECT_EQ(testing_support::code_tree_insert("1", 4, root), shell::ERR_CODE_CONFLICT);
   CodeTreeNode other;
-  EXPECT_EQ(ccitt::code_tree_insert("0x1", 1, other), shell::ERR_BAD_CCITT_CODE);
-  EXPECT_EQ(ccitt::code_tree_insert("11", 1, other), 0);
-  EXPECT_EQ(ccitt::code_tree_insert("1", 2, other), shell::ERR_CODE_CONFLICT);  // ends on a node
+  EXPECT_EQ(testing_support::code_tree_insert("0x1", 1, other), shell::ERR_BAD_CCITT_CODE);
+  EXPECT_EQ(testing_support::code_tree_insert("11", 1, other), 0);
+  EXPECT_EQ(testing_support::code_tree_insert("1", 2, other), shell::ERR_CODE_CONFLICT);  // ends on a node
 
-  ccitt::code_tree_free(root);
-  EXPECT_EQ(root.kind, ccitt::NodeKind::empty);
-  EXPECT_EQ(ccitt::code_tree_decode(std::vector<std::uint8_t>{0}, 7, root), ccitt::MH_NO_CODE);
+  testing_support::code_tree_free(root);
+  EXPECT_EQ(root.kind, testing_support::NodeKind::empty);
+  EXPECT_EQ(testing_support::code_tree_decode(std::vector<std::uint8_t>{0}, 7, root), ccitt::MH_NO_CODE);
 }

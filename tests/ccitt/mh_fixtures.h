@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ccitt/code_tree.h"
+#include "code_tree.h"
 #include "ccitt/t4_tables.h"
 #include "shell/status.h"
 
@@ -64,12 +64,12 @@ class MhBits {
 
 // The white and black code trees, built from the tables.
 struct Trees {
-  ccitt::CodeTreeNode white, black;
+  testing_support::CodeTreeNode white, black;
   Trees() {
-    EXPECT_EQ(ccitt::build_code_tree(ccitt::mh_code_table(ccitt::CodeColour::white), white), 0);
-    EXPECT_EQ(ccitt::build_code_tree(ccitt::mh_code_table(ccitt::CodeColour::black), black), 0);
+    EXPECT_EQ(testing_support::build_code_tree(ccitt::mh_code_table(ccitt::CodeColour::white), white), 0);
+    EXPECT_EQ(testing_support::build_code_tree(ccitt::mh_code_table(ccitt::CodeColour::black), black), 0);
   }
-  const ccitt::CodeTreeNode& of(ccitt::CodeColour c) const { return c == ccitt::CodeColour::white ? white : black; }
+  const testing_support::CodeTreeNode& of(ccitt::CodeColour c) const { return c == ccitt::CodeColour::white ? white : black; }
 };
 
 // A strip whose first line of width 10 cannot be decoded, and the status that says why.

@@ -6,12 +6,12 @@
 #include <span>
 #include <vector>
 
-#include "ccitt/code_tree.h"
+#include "code_tree.h"
 #include "ccitt/mh_fixtures.h"
 #include "ccitt/t4_tables.h"
 
 using ccitt::CodeColour;
-using ccitt::CodeTreeNode;
+using testing_support::CodeTreeNode;
 using ccitt::MhMatch;
 using mh_test::Trees;
 
@@ -21,8 +21,8 @@ namespace {
 MhMatch walk(const CodeTreeNode& root, std::uint64_t bits, int available) {
   const CodeTreeNode* at = &root;
   for (int depth = 0;; ++depth) {
-    if (at->kind == ccitt::NodeKind::leaf) return {at->value, static_cast<std::uint8_t>(depth)};
-    if (at->kind == ccitt::NodeKind::empty) return {ccitt::MH_NO_CODE, 0};
+    if (at->kind == testing_support::NodeKind::leaf) return {at->value, static_cast<std::uint8_t>(depth)};
+    if (at->kind == testing_support::NodeKind::empty) return {ccitt::MH_NO_CODE, 0};
     if (depth == available) return {ccitt::MH_END_OF_DATA, 0};
     at = (bits >> (63 - depth)) & 1 ? at->one.get() : at->zero.get();
   }
@@ -78,7 +78,7 @@ TEST(MhLookup, AgreesWithCodeTreeDecodeOnBytes) {
     bits <<= skip;
     const int available = static_cast<int>(8 * bytes.size()) - skip;
     for (CodeColour colour : {CodeColour::white, CodeColour::black}) {
-      const std::int16_t expected = ccitt::code_tree_decode(bytes, 7 - skip, trees.of(colour));
+      const std::int16_t expected = testing_support::code_tree_decode(bytes, 7 - skip, trees.of(colour));
       const MhMatch got = ccitt::match_mh_code(colour, bits, available);
       ASSERT_EQ(got.value, expected);
       if (got.length != 0) {

@@ -1,12 +1,9 @@
 // Fixtures of TIFF (written by libtiff through the fixture writer) and of the QMV inputs of
 // the Group 4 export and the upgrade.
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 #include "fixtures.h"
 #include "format_fixtures.h"
 #include "harness.h"
+#include "test_support.h"
 #include "tools/tiffwrite/tiff_writer.h"
 
 namespace hostile {
@@ -25,17 +22,9 @@ tiffwrite::Bitmap drawing(std::uint32_t width, std::uint32_t height) {
 }
 
 Bytes tiff_bytes(const tiffwrite::TiffOptions& options) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/hostile-tiff-XXXXXX";
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return {};
-  close(fd);
-  Bytes bytes;
-  if (tiffwrite::write_tiff(name.data(), drawing(45, 9), options)) bytes = read_bytes(name.data());
-  std::filesystem::remove(name.data());
-  return bytes;
+  const testing_support::TempDir dir;
+  const std::string path = dir.file("fixture.tif");
+  return tiffwrite::write_tiff(path, drawing(45, 9), options) ? read_bytes(path) : Bytes{};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <optional>
 #include <random>
@@ -17,6 +18,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HOSTILE_ASAN 1
@@ -70,15 +73,6 @@ std::string log_tail(const std::string& path) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (text.size() > 1500) text = "..." + text.substr(text.size() - 1500);
   return text.empty() ? std::string() : "\n  --- output of the child ---\n" + text;
-}
-
-std::string fresh_dir(const std::string& stem) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (!mkdtemp(name.data())) return {};
-  return name.data();
 }
 
 std::string file_label(const std::string& label) {
@@ -312,21 +306,16 @@ std::string run_file_variants(const std::string& suite, const std::string& file_
   std::size_t next = 0;
   while (next < cases.size()) {
     const std::size_t end = std::min(cases.size(), next + kBatchSize);
-    std::vector<std::string> dirs;
+    std::vector<std::unique_ptr<testing_support::TempDir>> dirs;
     std::vector<std::function<std::string()>> bodies;
     for (std::size_t i = next; i < end; ++i) {
-      const std::string dir = fresh_dir("hostile-" + file_label(suite));
-      if (dir.empty()) return "cannot make a temporary directory";
-      const std::string path = dir + "/" + file_name;
+      dirs.push_back(std::make_unique<testing_support::TempDir>());
+      const std::string path = dirs.back()->file(file_name);
       write_bytes(path, cases[i].bytes);
-      dirs.push_back(dir);
       bodies.push_back([&body, path, is_fixture = i == 0] { return body(path, is_fixture); });
     }
-    const std::string log = fresh_dir("hostile-log");
-    const std::vector<std::optional<std::string>> results = run_batch_in_child(bodies, limits, log + "/child.log");
-    std::error_code ec;
-    fs::remove_all(log, ec);
-    for (const std::string& dir : dirs) fs::remove_all(dir, ec);
+    const testing_support::TempDir log;
+    const std::vector<std::optional<std::string>> results = run_batch_in_child(bodies, limits, log.file("child.log"));
     std::size_t ran = 0;
     for (std::size_t k = 0; k < results.size() && results[k]; ++k, ++ran)
       if (!results[k]->empty()) report(cases[next + k], *results[k]);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
+
+#include "test_support.h"
 
 namespace group4_oracle {
 namespace {
@@ -51,14 +51,6 @@ std::uint32_t le32(const Bytes& b, std::size_t at) {
 constexpr std::size_t TRAILER_BYTES = 344;
 constexpr std::size_t TRAILER_ENTRIES_AT = 24;  // 16 bytes each: offset at +8, length at +12
 constexpr std::size_t CALS_RECORD_BYTES = 128;
-
-std::string temp_tiff_path() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/g4oracle-XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd >= 0) ::close(fd);
-  return pattern;
-}
 
 }  // namespace
 
@@ -139,12 +131,12 @@ Decoded decode_group4(const std::vector<Bytes>& strips, int width, int lines, in
                       int fill_order) {
   Decoded result;
   QuietLibtiff quiet(result.messages);
-  std::string path = temp_tiff_path();
+  const testing_support::TempDir dir;
+  const std::string path = dir.file("strips.tif");
 
   TIFF* out = TIFFOpen(path.c_str(), "w");
   if (out == nullptr) {
     result.messages += "cannot create " + path + "\n";
-    ::unlink(path.c_str());
     return result;
   }
   TIFFSetField(out, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
@@ -166,10 +158,7 @@ Decoded decode_group4(const std::vector<Bytes>& strips, int width, int lines, in
   TIFFClose(out);
 
   TIFF* in = TIFFOpen(path.c_str(), "r");
-  if (in == nullptr) {
-    ::unlink(path.c_str());
-    return result;
-  }
+  if (in == nullptr) return result;
   result.image = Bitmap(width, lines);
   const tmsize_t row_bytes = (width + 7) / 8;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(row_bytes) * rows_per_strip);
@@ -187,7 +176,6 @@ Decoded decode_group4(const std::vector<Bytes>& strips, int width, int lines, in
     }
   }
   TIFFClose(in);
-  ::unlink(path.c_str());
   result.ok = result.messages.empty();
   return result;
 }

@@ -1,19 +1,19 @@
 #include "capture.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "test_support.h"
 
 namespace reader_test {
 namespace {
 
+// A file that goes with its descriptor: its directory is removed at once.
 int temporary_file() {
-  char name[] = "/tmp/readercapture-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd >= 0) unlink(name);
-  return fd;
+  const testing_support::TempDir dir;
+  return open(dir.file("capture").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
 }
 
 std::string read_all(int fd) {

@@ -1,9 +1,9 @@
-#include "ccitt/code_tree.h"
+#include "code_tree.h"
 
 #include <new>
 #include <utility>
 
-namespace ccitt {
+namespace testing_support {
 
 shell::Status code_tree_split(CodeTreeNode& node) {
   std::unique_ptr<CodeTreeNode> one(new (std::nothrow) CodeTreeNode);
@@ -38,8 +38,8 @@ std::int16_t code_tree_decode(std::span<const std::uint8_t> bytes, int bit_index
   std::size_t byte = 0;
   for (;;) {
     if (at->kind == NodeKind::leaf) return at->value;
-    if (at->kind == NodeKind::empty) return MH_NO_CODE;
-    if (byte >= bytes.size()) return MH_END_OF_DATA;
+    if (at->kind == NodeKind::empty) return ccitt::MH_NO_CODE;
+    if (byte >= bytes.size()) return ccitt::MH_END_OF_DATA;
     const bool bit = (bytes[byte] >> bit_index) & 1;
     at = bit ? at->one.get() : at->zero.get();
     if (--bit_index < 0) {
@@ -55,9 +55,9 @@ void code_tree_free(CodeTreeNode& node) {
   node.kind = NodeKind::empty;
 }
 
-shell::Status build_code_tree(const MhCodeTable& table, CodeTreeNode& root) {
+shell::Status build_code_tree(const ccitt::MhCodeTable& table, CodeTreeNode& root) {
   code_tree_free(root);
-  for (const MhCode& code : table) {
+  for (const ccitt::MhCode& code : table) {
     if (shell::Status s = code_tree_insert(code.bits, code.value, root); s != shell::ERR_NONE) {
       code_tree_free(root);
       return s;
@@ -66,4 +66,4 @@ shell::Status build_code_tree(const MhCodeTable& table, CodeTreeNode& root) {
   return shell::ERR_NONE;
 }
 
-}  // namespace ccitt
+}  // namespace testing_support

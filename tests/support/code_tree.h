@@ -1,7 +1,7 @@
 // The binary code tree of the T.4 codes: one node per bit, a leaf where a code ends. Built
 // from an MhCodeTable, it decodes one code at any bit position by walking one node per bit.
-// It is the plain definition of decoding a code; the decoders use the code lookup of
-// mh_lookup.h, which gives the same answers at a few table accesses per code.
+// It is the plain definition of decoding a code, which the tests hold the programs' code
+// lookup (ccitt/mh_lookup.h) to.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include "ccitt/t4_tables.h"
 #include "shell/status.h"
 
-namespace ccitt {
+namespace testing_support {
 
 enum class NodeKind : std::int16_t { empty = 0, leaf = 1, internal = 2 };
 
@@ -44,6 +44,6 @@ void code_tree_free(CodeTreeNode& node);
 
 // Builds the tree of a whole table into `root` (emptied first). 0, or the status of the
 // insertion that failed (the tree is then emptied again).
-[[nodiscard]] shell::Status build_code_tree(const MhCodeTable& table, CodeTreeNode& root);
+[[nodiscard]] shell::Status build_code_tree(const ccitt::MhCodeTable& table, CodeTreeNode& root);
 
-}  // namespace ccitt
+}  // namespace testing_support
