@@ -200,7 +200,9 @@ void Driver::start_up(int argc, char** argv) {
   install_handlers(0);
   set_abort_deletes_output(edition_.abort_deletes_output);
   program_path_ = own_program_path(argc > 0 ? argv[0] : nullptr);
-  load_configuration(program_path_, config_, run_.flags, menu_runner(edition_.menu));
+  load_configuration(program_path_, config_, run_.flags, [this](const std::string& path, ConfigRecord& config) {
+    run_configuration_menu(path, config, edition_);
+  });
 
   print_text(Stream::err, identity_.title);
   print_notice();
@@ -210,7 +212,7 @@ void Driver::start_up(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       std::string_view arg = argv[i];
       if (arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'C' || arg[1] == 'c'))
-        run_configuration_menu(program_path_, config_, edition_.menu);
+        run_configuration_menu(program_path_, config_, edition_);
     }
   }
 

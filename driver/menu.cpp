@@ -175,7 +175,7 @@ void reset_unasked(ConfigRecord& c) {
 
 // The placement questions that the standard menu and the upgrade tool's share, and the end of
 // both: the name reset and the write-back.
-void ask_placement_and_save(const std::string& program_path, ConfigRecord& c) {
+void ask_placement_and_save(const std::string& program_path, ConfigRecord& c, const EditionPolicy& edition) {
   ask_skip_factor(c);
   ask_speckle_limit(c);
   ask_rotation(c);
@@ -186,20 +186,22 @@ void ask_placement_and_save(const std::string& program_path, ConfigRecord& c) {
   ask_scale(c);
   ask_density(c);
   c.name.fill('\0');
-  write_program_trailer(program_path, c, false);
+  write_program_trailer(program_path, c, edition.names_program_on_open_failure);
 }
 
-void standard_menu(const std::string& program_path, ConfigRecord& c) {
+void standard_menu(const std::string& program_path, ConfigRecord& c, const EditionPolicy& edition) {
   ask_output_dir(c);
   ask_output_format(c);
   c.erase_input = 0;
-  ask_placement_and_save(program_path, c);
+  ask_placement_and_save(program_path, c, edition);
 }
 
 // The upgrade tool writes nothing in an output directory and no side file, and never erases.
-void upgrade_menu(const std::string& program_path, ConfigRecord& c) { ask_placement_and_save(program_path, c); }
+void upgrade_menu(const std::string& program_path, ConfigRecord& c, const EditionPolicy& edition) {
+  ask_placement_and_save(program_path, c, edition);
+}
 
-void group4_menu(const std::string& program_path, ConfigRecord& c) {
+void group4_menu(const std::string& program_path, ConfigRecord& c, const EditionPolicy& edition) {
   ask_output_dir(c);
   ask_group4_format(c);
   bool morvane = c.input_format == GROUP4_FORMAT_MORVANE;
@@ -220,34 +222,23 @@ void group4_menu(const std::string& program_path, ConfigRecord& c) {
   c.erase_input = 0;
   reset_unasked(c);
   c.name.fill('\0');
-  write_program_trailer(program_path, c, true);
+  write_program_trailer(program_path, c, edition.names_program_on_open_failure);
 }
 
 }  // namespace
 
-void run_configuration_menu(const std::string& program_path, ConfigRecord& config, MenuKind menu) {
+void run_configuration_menu(const std::string& program_path, ConfigRecord& config, const EditionPolicy& edition) {
   platform::clear_screen();
   MessageFileOutcome outcome = load_message_file();
   if (outcome == MessageFileOutcome::failed) return;
   if (outcome == MessageFileOutcome::loaded) prepare_handler_texts();
   print_message(Stream::err, MSG_MENU_TITLE);
   print_message(Stream::err, MSG_MENU_INTRO);
-  switch (menu) {
-    case MenuKind::standard: standard_menu(program_path, config); break;
-    case MenuKind::upgrade: upgrade_menu(program_path, config); break;
-    case MenuKind::group4: group4_menu(program_path, config); break;
+  switch (edition.menu) {
+    case MenuKind::standard: standard_menu(program_path, config, edition); break;
+    case MenuKind::upgrade: upgrade_menu(program_path, config, edition); break;
+    case MenuKind::group4: group4_menu(program_path, config, edition); break;
   }
-}
-
-MenuRunner menu_runner(MenuKind menu) {
-  switch (menu) {
-    case MenuKind::upgrade:
-      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::upgrade); };
-    case MenuKind::group4:
-      return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::group4); };
-    case MenuKind::standard: break;
-  }
-  return [](const std::string& path, ConfigRecord& c) { run_configuration_menu(path, c, MenuKind::standard); };
 }
 
 }  // namespace shell

@@ -13,9 +13,6 @@ namespace shell {
 
 // The menu of the program's edition: the standard one, the upgrade tool's (no output
 // directory, output format or erase reset) or the Group 4 export's.
-void run_configuration_menu(const std::string& program_path, ConfigRecord& config, MenuKind menu);
-
-// The same, in the form load_configuration takes.
-MenuRunner menu_runner(MenuKind menu);
+void run_configuration_menu(const std::string& program_path, ConfigRecord& config, const EditionPolicy& edition);
 
 }  // namespace shell

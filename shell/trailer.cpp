@@ -137,7 +137,7 @@ std::vector<std::uint8_t> delivered_trailer(std::uint64_t image_size, CatalogEdi
 }
 
 void load_configuration(const std::string& program_path, ConfigRecord& config, std::uint16_t& flags,
-                        MenuRunner run_menu) {
+                        const MenuRunner& run_menu) {
   constexpr const char* bad_configuration = "Bad configuration.  Please contact your dealer!\n";
   platform::File file = platform::File::open_read(program_path);
   if (!file.is_open() || !file.seek_end(-static_cast<std::int64_t>(TRAILER_TAIL_BYTES)))
@@ -169,10 +169,10 @@ void load_configuration(const std::string& program_path, ConfigRecord& config, s
 }
 
 void write_program_trailer(const std::string& program_path, const ConfigRecord& config,
-                           bool group4_edition) {
+                           bool names_program_on_open_failure) {
   print_message(Stream::err, MSG_WRITING_CONFIGURATION);
   auto report_open_failure = [&](int err) {
-    if (group4_edition) platform::write_stdout(format_text("File open of %s failed\n", {program_path}));
+    if (names_program_on_open_failure) platform::write_stdout(format_text("File open of %s failed\n", {program_path}));
     platform::write_stderr(program_path + ": " + platform::system_error_text(err) + "\n");
     std::exit(EXIT_TRAILER_OPEN_FAILED);
   };

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,20 +78,21 @@ void store_unconfigured_defaults(ConfigRecord& config);
 // The delivered trailer for a program file whose image is `image_size` bytes long.
 std::vector<std::uint8_t> delivered_trailer(std::uint64_t image_size, CatalogEdition edition);
 
-using MenuRunner = void (*)(const std::string& program_path, ConfigRecord& config);
+using MenuRunner = std::function<void(const std::string& program_path, ConfigRecord& config)>;
 
 // Reads the trailer of the program file, installs its message block and fills `config`. For an
 // unconfigured program it stores the defaults, asks for the return key, runs `run_menu` and sets
 // CONVERT_JUST_CONFIGURED in `flags`. Ends the process (exit -1) on a damaged trailer.
 void load_configuration(const std::string& program_path, ConfigRecord& config, std::uint16_t& flags,
-                        MenuRunner run_menu);
+                        const MenuRunner& run_menu);
 
 // Writes the message block in force and `config` back into the program file: a complete new file
 // in the same directory, renamed over the old one, so a failure leaves the old file as it was.
-// `group4_edition` adds the export's "File open of %s failed" line. Ends the process on failure
+// `names_program_on_open_failure` adds the line "File open of %s failed" on standard output
+// before the error text of a program file that cannot be opened. Ends the process on failure
 // (-2, -4).
 void write_program_trailer(const std::string& program_path, const ConfigRecord& config,
-                           bool group4_edition);
+                           bool names_program_on_open_failure);
 
 // The path of the running program's own file.
 std::string own_program_path(const char* argument0);

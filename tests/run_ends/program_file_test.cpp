@@ -110,3 +110,36 @@ TEST(ProgramFileWriteBack, KeepsModeOwnerAndGroupOrLeavesAFileTheUserMayNotWrite
       EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << c.what << entry.path();
   }
 }
+
+TEST(ProgramFileWriteBack, OnlyTheGroupFourExportNamesAProgramFileItMayNotOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as another user needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  struct Case {
+    const char* program;
+    std::string answers;
+    bool names_program;
+  };
+  const Case cases[] = {
+      {"programs/qmvg4", testing_support::kQmvg4MorvaneAnswers, true},
+      {"programs/tifqmv", MenuAnswers{}.text(), false},
+      {"programs/qmvup", testing_support::kQmvupAnswers, false},
+  };
+  for (const Case& c : cases) {
+    testing_support::ProgramCopy prog(c.program);
+    ASSERT_EQ(prog.first_start(c.answers).exit_status, 2) << c.program;
+    ASSERT_EQ(::chmod(prog.dir().c_str(), 0777), 0);
+    const Bytes before = read_file(prog.path());
+    RunOptions options;
+    options.stdin_text = c.answers;
+    options.uid = static_cast<int>(nobody->pw_uid);
+    options.gid = static_cast<int>(nobody->pw_gid);
+    const RunResult r = prog.run({"-C", "x.xyz"}, options);
+    const std::string path = std::filesystem::canonical(prog.path()).string();
+    EXPECT_EQ(r.exit_status, 254) << c.program << "\n" << r.err;
+    EXPECT_EQ(r.out.find("File open of " + path + " failed\n") != std::string::npos, c.names_program)
+        << c.program << "\n" << r.out;
+    EXPECT_NE(r.err.find(path + ": Permission denied\n"), std::string::npos) << c.program << "\n" << r.err;
+    EXPECT_EQ(read_file(prog.path()), before) << c.program;
+  }
+}
