@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/endian.h"
 #include "platform/file.h"
+#include "platform/signals.h"
 #include "shell/handlers.h"
 #include "shell/message_ids.h"
 #include "shell/messages.h"
@@ -38,25 +38,6 @@ void put_s16(std::uint8_t* p, std::int16_t v) { put_le16(p, static_cast<std::uin
   print_message(Stream::err, MSG_OUTPUT_WRITE_FAILED);
   std::exit(exit_code);
 }
-
-// Holds Ctrl-C (and SIGTERM, SIGHUP) off while the program file is replaced.
-class SignalHold {
- public:
-  SignalHold() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 }  // namespace
 
@@ -241,7 +222,7 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   put_le32(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES + 16,
            static_cast<std::uint32_t>(position + MESSAGE_BLOCK_BYTES));
 
-  SignalHold hold;
+  const platform::TerminationSignalsHeld held;  // Ctrl-C waits until the program file is replaced
   std::string temp_path = program_path + ".new-XXXXXX";
   std::vector<char> name(temp_path.begin(), temp_path.end());
   name.push_back('\0');
