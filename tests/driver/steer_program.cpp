@@ -9,6 +9,7 @@
 //   divzero         divide a double by zero (floating-point trap)
 //   progress        after creating the output, hold three progress texts
 //                   ("\r 10% Done... ", 20, 30) as a converter's meter does
+//   write-again     after the progress texts, write the output's bytes once more, in place
 //   wait            after creating the output, wait (at most 30 seconds) until a file named
 //                   "go" appears in the working directory, then write "[steer] resumed" on
 //                   standard error
@@ -63,18 +64,20 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
        static_cast<int>(image.image_mode)});
   shell::print_text(shell::Stream::out, line);
   if (has_action(actions, "upgrade-in-place")) output_path.clear();
+  platform::File out;
+  const char bytes[] = "\x00\x01\x00\x08\x00\x00";
   if (!has_action(actions, "nocreate") && !output_path.empty()) {
-    platform::File out = shell::create_output_file(output_path);
+    out = shell::create_output_file(output_path);
     if (!out.is_open()) return shell::ERR_OPEN_FAILED;
-    const char bytes[] = "\x00\x01\x00\x08\x00\x00";
     out.write_all(bytes, 6);
-    out.close();
   }
   image.lines = static_cast<std::uint16_t>(action_value(actions, "lines", 1));
   image.width = static_cast<std::uint16_t>(action_value(actions, "width", 8));
   if (has_action(actions, "progress")) {
     for (const char* text : {"\r 10% Done... ", "\r 20% Done... ", "\r 30% Done... "}) platform::hold_stderr(text);
   }
+  if (has_action(actions, "write-again") && out.seek(0)) out.write_all(bytes, 6);
+  out.close();
   if (has_action(actions, "wait")) {
     for (int tick = 0; tick < 3000 && ::access("go", F_OK) != 0; ++tick) ::usleep(10000);
     shell::print_text(shell::Stream::err, "[steer] resumed\n");
