@@ -7,6 +7,8 @@
 //   sigint          raise SIGINT (after create, when given)
 //   unlink-input    delete the input, so that erasing it afterwards fails
 //   divzero         divide a double by zero (floating-point trap)
+//   invalid         divide zero by zero (the invalid-operation trap)
+//   overflow        multiply the largest double by 2 (the overflow trap)
 //   progress        after creating the output, hold three progress texts
 //                   ("\r 10% Done... ", 20, 30) as a converter's meter does
 //   write-again     after the progress texts, write the output's bytes once more, in place
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -84,11 +87,13 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
   }
   if (has_action(actions, "unlink-input")) ::unlink(input_path.c_str());
   if (has_action(actions, "sigint")) std::raise(SIGINT);
-  if (has_action(actions, "divzero")) {
-    volatile double zero = 0.0;
-    volatile double result = 1.0 / zero;
-    (void)result;
-  }
+  volatile double zero = 0.0;
+  volatile double largest = std::numeric_limits<double>::max();
+  volatile double result = 0.0;
+  if (has_action(actions, "divzero")) result = 1.0 / zero;
+  if (has_action(actions, "invalid")) result = zero / zero;
+  if (has_action(actions, "overflow")) result = largest * 2.0;
+  (void)result;
   return static_cast<shell::Status>(action_value(actions, "status", 0));
 }
 
