@@ -265,7 +265,6 @@ std::string fp_error_text(int si_code) {
 }
 
 char ask_key(std::string_view prompt, std::string_view allowed) {
-  // Nothing here allocates: a Ctrl-C handler may ask.
   dialogue_line_open = 1;
   put_console_string(prompt);
   platform::drain_terminal_keys();
@@ -275,7 +274,7 @@ char ask_key(std::string_view prompt, std::string_view allowed) {
       end_dialogue_line();
       return allowed.empty() ? '\0' : upper_case(allowed.back());
     }
-    key = upper_case(static_cast<char>(key));
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     if (key < 32 || key >= 127) continue;
     bool taken = false;
     for (char c : allowed) taken = taken || upper_case(c) == key;
