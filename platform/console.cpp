@@ -1,29 +1,43 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
 
-// The held progress texts. Only the main flow adds to the buffer (and empties it once every
-// byte is out); a flush, also from a signal handler, writes the bytes not yet sent and marks
-// them sent, with the signals whose handlers flush held off meanwhile, so no byte goes twice.
+// The held progress texts, a ring of bytes: only the main flow adds to it (held_end grows);
+// a flush writes the bytes from held_start to held_end and then moves held_start on. One
+// flush at a time, taken with `flushing`: the main flow's, the helper thread's or the abort
+// path's in a signal handler. The main flow holds the termination signals off while it
+// flushes, and the helper thread takes no signals, so a handler's flush waits only for a
+// write of the helper's to end.
 constexpr std::size_t HELD_CAPACITY = 16384;
 char held[HELD_CAPACITY];
-volatile std::sig_atomic_t held_length = 0;
-volatile std::sig_atomic_t held_sent = 0;
+std::atomic<std::uint64_t> held_end{0};
+std::atomic<std::uint64_t> held_start{0};
+std::atomic<bool> flushing{false};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "a signal handler flushes");
 constexpr long long HOLD_STEP_NS = 100'000'000;
-long long last_flush_ns = -HOLD_STEP_NS;  // of the main flow only
+std::atomic<long long> last_flush_ns{-HOLD_STEP_NS};
+// Set when texts are held that the helper thread is to write a time step after the last
+// flush; it clears it when it has.
+std::atomic<int> helper_due{0};
 
 long long monotonic_ns() {
   struct timespec now;
@@ -31,55 +45,93 @@ long long monotonic_ns() {
   return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Empties the buffer once a flush has sent all of it; the main flow only.
-void reset_held_if_sent() {
-  if (held_sent != held_length) return;
-  held_length = 0;  // first, so a flush in between finds nothing unsent
-  held_sent = 0;
+void sleep_until(long long ns) {
+  const struct timespec until{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
 }
 
-void flush_then_note_time() {
-  flush_held_stderr();
-  reset_held_if_sent();
-  last_flush_ns = monotonic_ns();
+bool anything_held() { return held_start.load() != held_end.load(); }
+
+// Writes what is held; the holder of `flushing` only.
+void write_held() {
+  const std::uint64_t end = held_end.load(std::memory_order_acquire);
+  std::uint64_t start = held_start.load(std::memory_order_relaxed);
+  if (start == end) return;
+  while (start < end) {
+    const std::size_t at = static_cast<std::size_t>(start % HELD_CAPACITY);
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(end - start, HELD_CAPACITY - at));
+    write_fd(2, held + at, n);
+    start += n;
+  }
+  held_start.store(start, std::memory_order_release);
+  last_flush_ns.store(monotonic_ns());
+}
+
+// Writes the held texts a time step after the last flush, so that none waits for the next
+// text: the main flow may be waiting meanwhile in a write of its output that takes seconds.
+void* run_helper(void*) {
+  for (;;) {
+    helper_due.wait(0);
+    for (long long due; (due = last_flush_ns.load() + HOLD_STEP_NS) > monotonic_ns();) sleep_until(due);
+    flush_held_stderr();
+    helper_due.store(0);
+    if (anything_held()) helper_due.store(1);  // held after the flush, before the store
+  }
+}
+
+// Started with every signal blocked, so that the handlers run in the main flow only. False
+// when no thread can be started: the held texts then wait for the next text.
+bool start_helper() {
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &saved);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t helper;
+  const bool started = pthread_create(&helper, &attributes, run_helper, nullptr) == 0;
+  pthread_attr_destroy(&attributes);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  return started;
+}
+
+void wake_helper() {
+  static const bool helper_started = start_helper();
+  if (helper_started && helper_due.exchange(1) == 0) helper_due.notify_one();
 }
 
 }  // namespace
 
 void flush_held_stderr() {
-  if (held_sent >= held_length) return;
-  sigset_t flushing, saved;
-  sigemptyset(&flushing);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&flushing, sig);
-  sigprocmask(SIG_BLOCK, &flushing, &saved);
-  const int length = held_length;
-  const int sent = held_sent;
-  std::atomic_signal_fence(std::memory_order_acquire);
-  if (sent < length) {
-    write_fd(2, held + sent, static_cast<std::size_t>(length - sent));
-    held_sent = length;
+  if (!anything_held()) return;
+  const TerminationSignalsHeld held_off;
+  while (flushing.exchange(true, std::memory_order_acquire)) {
+    const struct timespec pause{0, 100'000};
+    nanosleep(&pause, nullptr);
   }
-  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  write_held();
+  flushing.store(false, std::memory_order_release);
 }
 
 void hold_stderr(std::string_view text) {
   static const bool flushed_at_exit = std::atexit(flush_held_stderr) == 0;
   (void)flushed_at_exit;
-  reset_held_if_sent();
-  const auto length = static_cast<std::size_t>(held_length);
-  if (text.size() > HELD_CAPACITY - length) {
-    flush_then_note_time();
-    if (text.size() > HELD_CAPACITY) {
-      write_fd(2, text.data(), text.size());
-      return;
-    }
+  if (text.size() > HELD_CAPACITY) {
+    write_stderr(text);
+    return;
   }
-  const auto start = static_cast<std::size_t>(held_length);
-  std::memcpy(held + start, text.data(), text.size());
-  std::atomic_signal_fence(std::memory_order_release);  // the bytes before the length that counts them
-  held_length = static_cast<std::sig_atomic_t>(start + text.size());
-  const long long now = monotonic_ns();
-  if (now - last_flush_ns >= HOLD_STEP_NS) flush_then_note_time();
+  const std::uint64_t end = held_end.load(std::memory_order_relaxed);
+  if (end + text.size() - held_start.load(std::memory_order_acquire) > HELD_CAPACITY) flush_held_stderr();
+  const std::size_t at = static_cast<std::size_t>(end % HELD_CAPACITY);
+  const std::size_t first = std::min(text.size(), HELD_CAPACITY - at);
+  std::memcpy(held + at, text.data(), first);
+  std::memcpy(held, text.data() + first, text.size() - first);
+  held_end.store(end + text.size());  // after the bytes it counts
+  if (monotonic_ns() - last_flush_ns.load() >= HOLD_STEP_NS)
+    flush_held_stderr();
+  else
+    wake_helper();
 }
 
 void write_stdout(std::string_view text) {

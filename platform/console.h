@@ -16,9 +16,11 @@ void write_stdout(std::string_view text);
 void write_stderr(std::string_view text);
 
 // Progress texts for standard error, gathered into fewer writes: a text goes out at once when
-// the last held texts went out a time step (0.1 s) ago or more, and is held otherwise. The held
-// texts go out, in order, before the next text on standard output, standard error or the
-// terminal, before exit, and when flush_held_stderr is called. A failed write drops them.
+// the last held texts went out a time step (0.1 s) ago or more, and is held otherwise; a
+// thread of its own writes the held texts a time step after the last write, also while the
+// program waits in a slow write of its output. The held texts go out, in order, before the
+// next text on standard output, standard error or the terminal, before exit, and when
+// flush_held_stderr is called. A failed write drops them.
 void hold_stderr(std::string_view text);
 
 // Writes the held progress texts. Async-signal-safe: a signal handler may call it at any

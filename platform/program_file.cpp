@@ -45,17 +45,6 @@ int file_ownership(const File& file, FileOwnership& ownership) {
   return 0;
 }
 
-InterruptHold::InterruptHold() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  sigprocmask(SIG_BLOCK, &set, &saved_);
-}
-
-InterruptHold::~InterruptHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-
 ReplacementFile ReplacementFile::create_beside(const std::string& target) {
   std::string pattern = replacement_pattern(target);
   std::vector<char> name(pattern.begin(), pattern.end());

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include <signal.h>
 
 #include "platform/file.h"
 
@@ -30,18 +29,6 @@ struct FileOwnership {
 };
 // 0 and `ownership` filled, or the error.
 int file_ownership(const File& file, FileOwnership& ownership);
-
-// Holds SIGINT, SIGTERM and SIGHUP off while it lives.
-class InterruptHold {
- public:
-  InterruptHold();
-  ~InterruptHold();
-  InterruptHold(const InterruptHold&) = delete;
-  InterruptHold& operator=(const InterruptHold&) = delete;
-
- private:
-  sigset_t saved_;
-};
 
 // A new file in the directory of `target`, written whole and then renamed over it. Removed
 // on destruction unless it has replaced the target; a process that exits on the way must

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/signals.h"
 #include "qmv/byte_order.h"
 #include "qmv/file_error.h"
 #include "qmv/qmd_line.h"
@@ -86,36 +86,6 @@ RubScan scan_rub_text(std::string_view text, bool whole) {
   }
   return shell::ERR_NONE;
 }
-
-// Holds off SIGINT, SIGTERM and SIGHUP for its lifetime; a signal that arrives meanwhile is
-// delivered when it ends. SIGXFSZ is held too, so that a write beyond the file-size limit
-// fails with EFBIG instead of ending the program half-way; that signal is dropped at the end,
-// since the failed write has already been reported.
-class TerminationSignalsHeld {
- public:
-  TerminationSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~TerminationSignalsHeld() {
-    sigset_t pending;
-    if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1 && sigismember(&previous_, SIGXFSZ) == 0) {
-      sigset_t file_size;
-      sigemptyset(&file_size);
-      sigaddset(&file_size, SIGXFSZ);
-      const timespec no_wait{0, 0};
-      sigtimedwait(&file_size, nullptr, &no_wait);
-    }
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
-  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // Writes `tail` at `length`, makes it durable and closes the file; on any failure the file is
 // cut back to `length`. False after a failure.
@@ -193,8 +163,8 @@ shell::Status convert_qmv1_to_qmv2_file(const std::string& input_path, std::stri
       status != shell::ERR_NONE)
     return status;
 
-  // Then written in one step that ends with the file whole or as it was.
-  TerminationSignalsHeld held;
+  // Then written in one step that ends with the file whole or as it was, Ctrl-C held off.
+  const platform::TerminationSignalsHeld held(true);
   if (!append_whole(file, input_path, raster_length, tail)) return shell::ERR_WRITE_FAILED;
   if (rub_path) platform::remove_file(*rub_path);
   return shell::ERR_NONE;

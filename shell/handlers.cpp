@@ -4,11 +4,13 @@
 #include <cfenv>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "shell/message_ids.h"
 #include "shell/messages.h"
@@ -29,10 +31,9 @@ struct SavedHandler {
   struct sigaction action;
 };
 SavedHandler saved_fp_error_handler;
-SavedHandler saved_ctrl_c_handlers[3];  // SIGINT, SIGTERM, SIGHUP
+constexpr auto& ctrl_c_signals = platform::TERMINATION_SIGNALS;
+SavedHandler saved_ctrl_c_handlers[std::size(ctrl_c_signals)];
 bool critical_error_handler_saved = false;
-
-constexpr int ctrl_c_signals[3] = {SIGINT, SIGTERM, SIGHUP};
 
 // Texts prepared outside the handlers, which may only write them.
 char abort_text[256];
@@ -87,7 +88,7 @@ void handle_ctrl_c(int) {
   if (ask_on_ctrl_c_flag) {
     char key = ask_key("\nCtrl-C detected - C)ontinue, A)bort ", "CA");
     if (key != 'A') {
-      for (int i = 0; i < 3; ++i) {
+      for (std::size_t i = 0; i < std::size(ctrl_c_signals); ++i) {
         if (saved_ctrl_c_handlers[i].saved) install_ctrl_c(ctrl_c_signals[i], nullptr);
       }
       ctrl_c_busy = 0;
@@ -188,7 +189,7 @@ void install_handlers(int ask_on_ctrl_c) {
   }
   // A signal ignored when the program starts (SIGHUP under nohup, SIGINT in a script's
   // background job) stays ignored.
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < std::size(ctrl_c_signals); ++i) {
     if (!saved_ctrl_c_handlers[i].saved && !ignored_at_start(ctrl_c_signals[i]))
       install_ctrl_c(ctrl_c_signals[i], &saved_ctrl_c_handlers[i]);
   }
@@ -214,7 +215,7 @@ void restore_fp_error_handler() {
 }
 
 void restore_ctrl_c_handler() {
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < std::size(ctrl_c_signals); ++i) {
     if (saved_ctrl_c_handlers[i].saved) {
       sigaction(ctrl_c_signals[i], &saved_ctrl_c_handlers[i].action, nullptr);
       saved_ctrl_c_handlers[i].saved = false;
@@ -264,7 +265,6 @@ std::string fp_error_text(int si_code) {
 }
 
 char ask_key(std::string_view prompt, std::string_view allowed) {
-  // Nothing here allocates: a Ctrl-C handler may ask.
   dialogue_line_open = 1;
   put_console_string(prompt);
   platform::drain_terminal_keys();
@@ -274,7 +274,7 @@ char ask_key(std::string_view prompt, std::string_view allowed) {
       end_dialogue_line();
       return allowed.empty() ? '\0' : upper_case(allowed.back());
     }
-    key = upper_case(static_cast<char>(key));
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     if (key < 32 || key >= 127) continue;
     bool taken = false;
     for (char c : allowed) taken = taken || upper_case(c) == key;

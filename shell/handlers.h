@@ -1,7 +1,8 @@
 // The handlers that end a run early without leaving a half-written output: Ctrl-C (SIGINT;
 // SIGTERM and SIGHUP take the same path) and floating-point traps go through one abort path
 // that prints "Interrupted!", deletes the current output and exits with 113; that path never
-// stops on the terminal. A SIGINT, SIGTERM or SIGHUP ignored when the program starts stays
+// stops on the terminal, and a dialogue it cuts short gets the terminal's settings back and
+// its line ended. A SIGINT, SIGTERM or SIGHUP ignored when the program starts stays
 // ignored. SIGPIPE and SIGXFSZ are ignored, so such writes fail as writes. A device error
 // during a file operation asks "R)etry, A)bort" on the terminal.
 #pragma once
@@ -35,7 +36,8 @@ std::string critical_error_text(int error_number, bool writing);
 std::string fp_error_text(int si_code);
 
 // Asks on the terminal until one of `allowed` (letters) is pressed; returns it in upper case.
-// Without a terminal the answer is the last allowed letter (A for Abort).
+// Without a terminal the answer is the last allowed letter (A for Abort). Allocates nothing:
+// the Ctrl-C handler may ask.
 char ask_key(std::string_view prompt, std::string_view allowed);
 
 void put_console_char(char c);

@@ -8,6 +8,7 @@
 #include "platform/endian.h"
 #include "platform/file.h"
 #include "platform/program_file.h"
+#include "platform/signals.h"
 #include "shell/handlers.h"
 #include "shell/message_ids.h"
 #include "shell/messages.h"
@@ -209,7 +210,7 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   put_le32(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES + TRAILER_MARKER_BYTES,
            static_cast<std::uint32_t>(position + MESSAGE_BLOCK_BYTES));
 
-  platform::InterruptHold hold;
+  const platform::TerminationSignalsHeld held;  // Ctrl-C waits until the program file is replaced
   platform::ReplacementFile copy = platform::ReplacementFile::create_beside(program_path);
   if (!copy.is_open()) report_open_failure(copy.error());
   auto give_up = [&](int exit_code) {

@@ -368,6 +368,8 @@ TEST_F(Driver, CtrlCAndFloatingPointTrapsAbortAndDeleteThePartialOutput) {
   const Case cases[] = {
       {"create,sigint", ""},
       {"create,divzero", "\n\rFloating Point Error : Divide by zero : Program aborted\n\r"},
+      {"create,invalid", "\n\rFloating Point Error : Invalid : Program aborted\n\r"},
+      {"create,overflow", "\n\rFloating Point Error : Overflow : Program aborted\n\r"},
   };
   for (const auto& c : cases) {
     write_text(prog_.file("scan.vid"), "x");

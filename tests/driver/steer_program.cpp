@@ -7,8 +7,11 @@
 //   sigint          raise SIGINT (after create, when given)
 //   unlink-input    delete the input, so that erasing it afterwards fails
 //   divzero         divide a double by zero (floating-point trap)
+//   invalid         divide zero by zero (the invalid-operation trap)
+//   overflow        multiply the largest double by 2 (the overflow trap)
 //   progress        after creating the output, hold three progress texts
 //                   ("\r 10% Done... ", 20, 30) as a converter's meter does
+//   write-again     after the progress texts, write the output's bytes once more, in place
 //   wait            after creating the output, wait (at most 30 seconds) until a file named
 //                   "go" appears in the working directory, then write "[steer] resumed" on
 //                   standard error
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -63,29 +67,33 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
        static_cast<int>(image.image_mode)});
   shell::print_text(shell::Stream::out, line);
   if (has_action(actions, "upgrade-in-place")) output_path.clear();
+  platform::File out;
+  const char bytes[] = "\x00\x01\x00\x08\x00\x00";
   if (!has_action(actions, "nocreate") && !output_path.empty()) {
-    platform::File out = shell::create_output_file(output_path);
+    out = shell::create_output_file(output_path);
     if (!out.is_open()) return shell::ERR_OPEN_FAILED;
-    const char bytes[] = "\x00\x01\x00\x08\x00\x00";
     out.write_all(bytes, 6);
-    out.close();
   }
   image.lines = static_cast<std::uint16_t>(action_value(actions, "lines", 1));
   image.width = static_cast<std::uint16_t>(action_value(actions, "width", 8));
   if (has_action(actions, "progress")) {
     for (const char* text : {"\r 10% Done... ", "\r 20% Done... ", "\r 30% Done... "}) platform::hold_stderr(text);
   }
+  if (has_action(actions, "write-again") && out.seek(0)) out.write_all(bytes, 6);
+  out.close();
   if (has_action(actions, "wait")) {
     for (int tick = 0; tick < 3000 && ::access("go", F_OK) != 0; ++tick) ::usleep(10000);
     shell::print_text(shell::Stream::err, "[steer] resumed\n");
   }
   if (has_action(actions, "unlink-input")) ::unlink(input_path.c_str());
   if (has_action(actions, "sigint")) std::raise(SIGINT);
-  if (has_action(actions, "divzero")) {
-    volatile double zero = 0.0;
-    volatile double result = 1.0 / zero;
-    (void)result;
-  }
+  volatile double zero = 0.0;
+  volatile double largest = std::numeric_limits<double>::max();
+  volatile double result = 0.0;
+  if (has_action(actions, "divzero")) result = 1.0 / zero;
+  if (has_action(actions, "invalid")) result = zero / zero;
+  if (has_action(actions, "overflow")) result = largest * 2.0;
+  (void)result;
   return static_cast<shell::Status>(action_value(actions, "status", 0));
 }
 

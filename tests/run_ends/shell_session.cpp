@@ -102,6 +102,12 @@ void Terminal::type(const std::string& line) const {
 
 void Terminal::press(const std::string& key) const { run_tmux(socket_, {"send-keys", key}); }
 
+std::string Terminal::device() const {
+  std::string name = run_tmux(socket_, {"display-message", "-p", "#{pane_tty}"}).out;
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
 std::string Terminal::screen() const { return run_tmux(socket_, {"capture-pane", "-p"}).out; }
 
 bool Terminal::wait_for_screen(const std::string& text, int seconds) const {

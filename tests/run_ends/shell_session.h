@@ -54,6 +54,8 @@ class Terminal {
   void type(const std::string& line) const;
   // Presses a key named as tmux names it ("C-c").
   void press(const std::string& key) const;
+  // The terminal's device (/dev/pts/N).
+  std::string device() const;
   // The lines shown on the terminal now, without their trailing blanks.
   std::string screen() const;
   // Waits (at most `seconds`) until the screen shows `text`; false when it never does.
