@@ -118,24 +118,27 @@ int open_group4_output(Group4ExportState& state, const std::string& output_path,
   return lines_per_strip;
 }
 
-void begin_strip(Group4ExportState& state, int strip) {
+bool begin_strip(Group4ExportState& state, int strip) {
   std::int64_t position = state.output_handle.tell();
-  if (position < 0) return;
+  if (position < 0) return false;
   if (position % 2 != 0) {
     const std::uint8_t pad = 0;
-    state.output_handle.write_all(&pad, 1);  // a failed pad shows in the next write
+    if (!state.output_handle.write_all(&pad, 1)) return false;
     ++position;
   }
   if (strip >= 1 && strip <= state.strip_count) {
     state.strip_offsets[static_cast<std::size_t>(strip - 1)] = static_cast<std::uint32_t>(position);
   }
+  return true;
 }
 
-void end_strip(Group4ExportState& state, int strip) {
+bool end_strip(Group4ExportState& state, int strip) {
   std::int64_t position = state.output_handle.tell();
-  if (position < 0 || strip < 1 || strip > state.strip_count) return;
+  if (position < 0) return false;
+  if (strip < 1 || strip > state.strip_count) return true;
   const std::size_t i = static_cast<std::size_t>(strip - 1);
   state.strip_byte_counts[i] = static_cast<std::uint32_t>(position) - state.strip_offsets[i];
+  return true;
 }
 
 shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
@@ -181,20 +184,22 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
   if (lines_per_strip < 0) return open_failure_status(lines_per_strip);
   state.lines_per_strip = static_cast<std::uint16_t>(lines_per_strip);
 
+  // A strip that fails leaves a partial output, which the driver deletes.
+  const auto give_up = [&](shell::Status status) {
+    input.close();
+    drop_output(state);
+    return status;
+  };
   for (int strip = 1; strip <= state.strip_count; ++strip) {
     state.current_strip = static_cast<std::uint16_t>(strip);
-    begin_strip(state, strip);
+    if (!begin_strip(state, strip)) return give_up(shell::ERR_WRITE_FAILED);
     const std::uint32_t strip_lines =
         strip < state.strip_count
             ? state.lines_per_strip
             : lines - static_cast<std::uint32_t>(state.strip_count - 1) * state.lines_per_strip;
     shell::Status status = code_group4_strip(input, strip_lines, width, state);
-    if (status != shell::ERR_NONE) {
-      input.close();
-      drop_output(state);
-      return status;
-    }
-    end_strip(state, strip);
+    if (status != shell::ERR_NONE) return give_up(status);
+    if (!end_strip(state, strip)) return give_up(shell::ERR_WRITE_FAILED);
   }
   input.close();
 

@@ -40,8 +40,10 @@ int open_group4_output(Group4ExportState& state, const std::string& output_path,
                        const std::string& input_path, const qmv::ImageRecord& settings);
 
 // Strip bookkeeping (strip numbers from 1; others are ignored): begin_strip pads the output to
-// an even offset and notes where the strip starts; end_strip notes its length.
-void begin_strip(Group4ExportState& state, int strip);
-void end_strip(Group4ExportState& state, int strip);
+// an even offset and notes where the strip starts; end_strip notes its length. False when the
+// output's position cannot be had or the pad byte is not written: the strip directory would
+// point at the wrong bytes.
+[[nodiscard]] bool begin_strip(Group4ExportState& state, int strip);
+[[nodiscard]] bool end_strip(Group4ExportState& state, int strip);
 
 }  // namespace g4export
