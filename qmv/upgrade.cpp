@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/held_signals.h"
 #include "qmv/byte_order.h"
 #include "qmv/file_error.h"
 #include "qmv/qmd_line.h"
@@ -87,47 +86,21 @@ RubScan scan_rub_text(std::string_view text, bool whole) {
   return shell::ERR_NONE;
 }
 
-// Holds off SIGINT, SIGTERM and SIGHUP for its lifetime; a signal that arrives meanwhile is
-// delivered when it ends. SIGXFSZ is held too, so that a write beyond the file-size limit
-// fails with EFBIG instead of ending the program half-way; that signal is dropped at the end,
-// since the failed write has already been reported.
-class TerminationSignalsHeld {
- public:
-  TerminationSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~TerminationSignalsHeld() {
-    sigset_t pending;
-    if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1 && sigismember(&previous_, SIGXFSZ) == 0) {
-      sigset_t file_size;
-      sigemptyset(&file_size);
-      sigaddset(&file_size, SIGXFSZ);
-      const timespec no_wait{0, 0};
-      sigtimedwait(&file_size, nullptr, &no_wait);
-    }
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
-  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
+// Cuts the file back to `length` and makes that durable, through its descriptor or, when that
+// is gone or fails, by its name. False when the file could not be cut back.
+[[nodiscard]] bool cut_back(platform::File& file, const std::string& path, std::int64_t length) {
+  if (file.is_open() && file.truncate(length) && file.sync()) return true;
+  return platform::truncate_file(path, length);
+}
 
 // Writes `tail` at `length`, makes it durable and closes the file; on any failure the file is
-// cut back to `length`. False after a failure.
-bool append_whole(platform::File& file, const std::string& path, std::int64_t length,
-                  const std::vector<std::uint8_t>& tail) {
-  if (file.seek(length) && file.write_all(tail.data(), tail.size()) && file.sync()) {
-    if (file.close()) return true;
-    (void)::truncate(path.c_str(), static_cast<off_t>(length));  // the descriptor is gone
-    return false;
-  }
-  file.truncate(length);
-  file.sync();
+// cut back to `length`. False after a failure. A file that cannot even be cut back ends in
+// part of the tail without a trailer, which a later run upgrades again.
+[[nodiscard]] bool append_whole(platform::File& file, const std::string& path, std::int64_t length,
+                                const std::vector<std::uint8_t>& tail) {
+  if (file.seek(length) && file.write_all(tail.data(), tail.size()) && file.sync() && file.close()) return true;
+  // The write failure is reported whether or not the file could be cut back.
+  (void)cut_back(file, path, length);
   return false;
 }
 
@@ -194,7 +167,7 @@ shell::Status convert_qmv1_to_qmv2_file(const std::string& input_path, std::stri
     return status;
 
   // Then written in one step that ends with the file whole or as it was.
-  TerminationSignalsHeld held;
+  platform::TerminationSignalsHeld held;
   if (!append_whole(file, input_path, raster_length, tail)) return shell::ERR_WRITE_FAILED;
   if (rub_path) platform::remove_file(*rub_path);
   return shell::ERR_NONE;
