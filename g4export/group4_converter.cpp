@@ -27,6 +27,8 @@ class QmvInput {
   QmvInput& operator=(const QmvInput&) = delete;
   bool is_open() const { return slot_ >= 0; }
   std::uint16_t operator()() { return qmv::Bufgetw(slot_); }
+  // Whether the end of the words was a failed read rather than the end of the file.
+  bool read_failed() const { return qmv::buf_read_failed(slot_); }
   void close() {
     if (slot_ >= 0) qmv::Bufclose(slot_);
     slot_ = -1;
@@ -172,6 +174,7 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
   const std::uint16_t lines = input();
   const std::uint16_t width = input();
   state.total_lines = lines;
+  if (input.read_failed()) return shell::ERR_READ_FAILED;
   if (lines == qmv::BUF_END_OF_DATA || width == qmv::BUF_END_OF_DATA) return shell::ERR_NO_QMV_HEADER;
   if (width > MAX_GROUP4_WIDTH) return shell::ERR_UNSUPPORTED_CODING;
   if (lines == 0 || width == 0) {
@@ -198,7 +201,7 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
             ? state.lines_per_strip
             : lines - static_cast<std::uint32_t>(state.strip_count - 1) * state.lines_per_strip;
     shell::Status status = code_group4_strip(input, strip_lines, width, state);
-    if (status != shell::ERR_NONE) return give_up(status);
+    if (status != shell::ERR_NONE) return give_up(input.read_failed() ? shell::ERR_READ_FAILED : status);
     if (!end_strip(state, strip)) return give_up(shell::ERR_WRITE_FAILED);
   }
   input.close();

@@ -1,6 +1,6 @@
 // Failures that no real file or machine produces on demand, injected: this test program
-// replaces the global allocation functions, lseek and write with ones that fail when a test
-// arms them, and passes every other call through.
+// replaces the global allocation functions, lseek, write and read with ones that fail when a
+// test arms them, and passes every other call through.
 #include <gtest/gtest.h>
 
 #include <sys/syscall.h>
@@ -11,6 +11,7 @@
 #include <new>
 
 #include "g4export_fixture.h"
+#include "qmv/two_slot_reader.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ int tells_seen = 0;
 bool tell_failed = false;
 // The next write that starts at this file position fails (once) while it is not -1.
 off_t fail_write_at = -1;
+
+// The refill of the input's reader of this number, counted from 1 since the test armed it,
+// fails while it is not 0.
+int fail_refill_number = 0;
+int refills_seen = 0;
 
 off_t system_lseek(int fd, off_t offset, int whence) {
   return static_cast<off_t>(syscall(SYS_lseek, fd, offset, whence));
@@ -75,6 +81,15 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   return static_cast<ssize_t>(syscall(SYS_write, fd, buffer, count));
 }
 
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  // The reader's refills are the only reads of (nearly) its whole buffer.
+  if (fail_refill_number != 0 && count >= qmv::BUF_BUFFER_BYTES - 1 && ++refills_seen == fail_refill_number) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<ssize_t>(syscall(SYS_read, fd, buffer, count));
+}
+
 namespace {
 
 using testing_support::file_exists;
@@ -87,6 +102,7 @@ class FailingCalls : public g4test::ExportTest {
     fail_seek_to = 0;
     fail_tell_number = 0;
     fail_write_at = -1;
+    fail_refill_number = 0;
     ExportTest::TearDown();
   }
 };
@@ -150,6 +166,24 @@ TEST_F(FailingCalls, APositionThatCannotBeHadIsNeverASuccess) {
     EXPECT_TRUE(shell::is_current_output(output)) << number;
   }
   EXPECT_GE(failed, 4);  // two for each strip at least
+}
+
+TEST_F(FailingCalls, AnInputThatCannotBeReadIsAReadFailureNotTheEndOfItsData) {
+  const testing_support::Bytes input = group4_oracle::qmv_file(g4test::random_bitmap(3000, 1500, 13));
+  ASSERT_GT(input.size(), 2 * qmv::BUF_BUFFER_BYTES);
+  write_file(path("r.qmv"), input);
+  struct Case { int refill; const char* where; bool output_opened; };
+  const Case cases[] = {{1, "the header", false}, {2, "a line record", true}};
+  for (const Case& c : cases) {
+    refills_seen = 0;
+    fail_refill_number = c.refill;
+    const std::string output = path(std::string("r") + std::to_string(c.refill) + ".mg4");
+    EXPECT_EQ(convert(path("r.qmv"), output), shell::ERR_READ_FAILED) << c.where;
+    fail_refill_number = 0;
+    EXPECT_EQ(refills_seen, c.refill) << c.where;
+    EXPECT_EQ(shell::is_current_output(output), c.output_opened) << c.where;  // the driver deletes it
+    shell::clear_current_output();
+  }
 }
 
 }  // namespace
