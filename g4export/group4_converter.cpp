@@ -78,8 +78,7 @@ int open_group4_output(Group4ExportState& state, const std::string& output_path,
                        std::uint16_t width, const std::string& input_path, const qmv::ImageRecord& settings) {
   state.output_trailer = qmv::QmvTrailer();
   state.export_record = settings;
-  // Always ERR_NONE: a record neither the trailer nor a .QMD gives keeps the settings.
-  (void)qmv::read_image_record(input_path, state.export_record);
+  qmv::read_image_record(input_path, state.export_record);  // a record neither gives keeps the settings
   state.export_record.lines = lines;
   state.export_record.width = width;
   state.export_record.name.fill('\0');
