@@ -143,9 +143,29 @@ bool end_strip(Group4ExportState& state, int strip) {
 }
 
 shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
-                                         qmv::ImageRecord& settings, std::uint16_t flags) {
-  Group4ExportState state;
+                                         qmv::ImageRecord& settings, std::uint16_t flags,
+                                         std::int16_t export_format) {
+  Group4ExportState state(export_format);
   return convert_qmv_to_group4(input_path, output_path, settings, flags, state);
+}
+
+namespace {
+
+template <std::int16_t ExportFormat>
+shell::Status convert_into(const std::string& input_path, std::string& output_path, qmv::ImageRecord& settings,
+                           std::uint16_t flags) {
+  return convert_qmv_to_group4_file(input_path, output_path, settings, flags, ExportFormat);
+}
+
+}  // namespace
+
+Group4Converter group4_converter(std::int16_t input_format) {
+  return export_format_of(input_format) == GROUP4_FORMAT_CALS ? convert_into<GROUP4_FORMAT_CALS>
+                                                              : convert_into<GROUP4_FORMAT_MORVANE>;
+}
+
+Group4Converter group4_run_converter(const shell::ConfigRecord& config) {
+  return group4_converter(config.input_format);
 }
 
 shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& output_path,

@@ -121,7 +121,7 @@ TEST_F(FailingCalls, TransitionListsThatCannotBeAllocatedAreOutOfMemory) {
 }
 
 TEST_F(FailingCalls, APositionBehindTheCalsHeaderThatCannotBeSetIsAWriteFailure) {
-  g4export::set_export_format(g4export::GROUP4_FORMAT_CALS);
+  export_format_ = g4export::GROUP4_FORMAT_CALS;
   write_file(path("c.qmv"), group4_oracle::be_words({1, 8, 0}));
   fail_seek_to = g4export::CALS_HEADER_BYTES;
   EXPECT_EQ(convert(path("c.qmv"), path("c.gp4")), shell::ERR_WRITE_FAILED);

@@ -185,10 +185,10 @@ TEST_F(MorvaneExport, TooManyBlocksOrABlockPastTheEndFailTheConversion) {
 }
 
 TEST_F(MorvaneExport, AnOutputKindOtherThanCalsIsMorvane) {
-  g4export::set_export_format(0);
+  export_format_ = g4export::export_format_of(0);
   Bitmap b = random_bitmap(50, 5, 1);
   convert_and_check(b);
-  g4export::set_export_format(17);
+  export_format_ = g4export::export_format_of(17);
   convert_and_check(b);
 }
 

@@ -19,17 +19,12 @@ namespace {
 
 using hostile::Bytes;
 
-void prepare_export(std::int16_t format) {
-  shell::init_catalog(shell::CatalogEdition::group4);
-  g4export::set_export_format(format);
-}
-
 hostile::ConverterJob export_job(const std::string& suite, std::int16_t format) {
-  hostile::ConverterJob job(suite, g4export::convert_qmv_to_group4_file, "sheet.qmv");
+  hostile::ConverterJob job(suite, g4export::group4_converter(format), "sheet.qmv");
   job.kind = hostile::OutputKind::group4;
   job.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
   job.check_output = hostile::check_group4_output;
-  job.prepare = [format] { prepare_export(format); };
+  job.prepare = [] { shell::init_catalog(shell::CatalogEdition::group4); };
   return job;
 }
 
