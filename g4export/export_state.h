@@ -1,7 +1,7 @@
 // Group4ExportState: the record of one conversion of the Group 4 export, made for it by its
-// caller and gone with it. It holds the run's output kind, the output being written with its strip layout and
-// progress counts, the records appended to it, and the coder's part (mirror flag, bit order,
-// the two transition lists).
+// caller and gone with it. It holds the run's output kind, the output being written with its
+// strip layout and progress counts, the records appended to it, and the coder's part (mirror
+// flag, bit order, the two transition lists).
 #pragma once
 
 #include <array>
