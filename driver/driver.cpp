@@ -189,6 +189,7 @@ class Driver {
   SavedSettings saved_;
   RunSettings run_;
   Status status_ = ERR_NONE;
+  Converter converter_ = nullptr;  // of this run
   bool converter_called_ = false;
   // The files of the outputs this run wrote that were still there after their match (the
   // upgrade tool writes none).
@@ -218,7 +219,7 @@ void Driver::start_up(int argc, char** argv) {
 
   run_.target_directory = split_path(fixed_text(config_.output_dir)).directory;
   copy_settings(config_, image_);
-  if (identity_.start_run) identity_.start_run(config_);
+  converter_ = identity_.run_converter ? identity_.run_converter(config_) : identity_.converter;
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -291,7 +292,7 @@ void Driver::convert_match(const std::string& source_directory, const std::strin
   converter_called_ = true;
   // The side-file writers rename output_path in place; the raster keeps this name.
   const std::string raster_path = output_path;
-  status_ = identity_.converter(input_path, output_path, image_, run_.flags);
+  status_ = converter_(input_path, output_path, image_, run_.flags);
   // Known before a side file becomes the current output.
   const bool raster_created = is_current_output(raster_path);
   if (status_ == ERR_NONE && edition_.writes_side_file)

@@ -30,9 +30,10 @@ struct ProgramIdentity {
   std::string_view input_extensions;  // 4-character entries, the last one "." and blanks
   Converter converter;
   EditionPolicy edition;  // one of the four editions of edition.h
-  // Called once after the settings are loaded, before the first file (the Group 4 export takes
-  // its output kind from the configuration here). May be null.
-  void (*start_run)(const ConfigRecord& config) = nullptr;
+  // For a program whose converter depends on its settings (the Group 4 export's output kind):
+  // called once after the settings are loaded, before the first file, it gives the converter
+  // of the run in place of `converter`. May be null.
+  Converter (*run_converter)(const ConfigRecord& config) = nullptr;
 };
 
 // Runs the whole program and ends the process with its exit status.

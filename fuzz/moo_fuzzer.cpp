@@ -10,13 +10,12 @@ namespace {
 
 void prepare() {
   shell::init_catalog(shell::CatalogEdition::group4);
-  g4export::set_export_format(g4export::GROUP4_FORMAT_CALS);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fuzz::ConverterTarget target{.converter = g4export::convert_qmv_to_group4_file,
+  static const fuzz::ConverterTarget target{.converter = g4export::group4_converter(g4export::GROUP4_FORMAT_CALS),
                                             .kind = hostile::OutputKind::group4,
                                             .input_name = "sheet.qmv",
                                             .output_extension = ".gp4",

@@ -9,20 +9,15 @@
 
 namespace {
 
-std::int16_t export_format = g4export::GROUP4_FORMAT_MORVANE;
-
-void prepare() {
-  shell::init_catalog(shell::CatalogEdition::group4);
-  g4export::set_export_format(export_format);
-}
+void prepare() { shell::init_catalog(shell::CatalogEdition::group4); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool cals = data[0] & 1;
-  export_format = cals ? g4export::GROUP4_FORMAT_CALS : g4export::GROUP4_FORMAT_MORVANE;
-  const fuzz::ConverterTarget target{.converter = g4export::convert_qmv_to_group4_file,
+  const fuzz::ConverterTarget target{.converter = g4export::group4_converter(cals ? g4export::GROUP4_FORMAT_CALS
+                                                                                  : g4export::GROUP4_FORMAT_MORVANE),
                                      .kind = hostile::OutputKind::group4,
                                      .input_name = "sheet.qmv",
                                      .output_extension = cals ? ".gp4" : ".mg4",

@@ -1,7 +1,7 @@
-// Group4ExportState: the record of one conversion of the Group 4 export, made for it and gone
-// with it. It holds the run's output kind, the output being written with its strip layout and
-// progress counts, the records appended to it, and the coder's part (mirror flag, bit order,
-// the two transition lists).
+// Group4ExportState: the record of one conversion of the Group 4 export, made for it by its
+// caller and gone with it. It holds the run's output kind, the output being written with its
+// strip layout and progress counts, the records appended to it, and the coder's part (mirror
+// flag, bit order, the two transition lists).
 #pragma once
 
 #include <array>
@@ -24,8 +24,8 @@ inline constexpr int STRIP_SLOTS = 256;
 inline constexpr std::int64_t CALS_HEADER_BYTES = 2048;
 
 struct Group4ExportState : ccitt::Group4CoderState {
-  // A conversion into the run's output kind (set_export_format), with its bit order.
-  Group4ExportState();
+  // A conversion into `export_format` (see export_format_of), with its bit order.
+  explicit Group4ExportState(std::int16_t export_format);
 
   // GROUP4_FORMAT_MORVANE or GROUP4_FORMAT_CALS, fixed for the run.
   std::int16_t export_format = GROUP4_FORMAT_MORVANE;
@@ -42,13 +42,8 @@ struct Group4ExportState : ccitt::Group4CoderState {
   std::string used_moo_path;
 };
 
-// Fixes the output kind of the run from the ConfigRecord's `input_format`: 9 is CALS; any
-// other value (4, or what only a damaged program file holds) is Morvane Group 4. The one
-// setting kept between conversions: the driver's converter call does not carry the
-// configuration.
-void set_export_format(std::int16_t input_format);
-
-// The driver's start-of-run hook of qmvg4.
-void start_group4_run(const shell::ConfigRecord& config);
+// The output kind of a run whose ConfigRecord holds `input_format`: 9 is CALS; any other
+// value (4, or what only a damaged program file holds) is Morvane Group 4.
+std::int16_t export_format_of(std::int16_t input_format);
 
 }  // namespace g4export

@@ -28,6 +28,8 @@ class QmvInput {
   QmvInput& operator=(const QmvInput&) = delete;
   bool is_open() const { return slot_ >= 0; }
   std::uint16_t operator()() { return qmv::Bufgetw(slot_); }
+  // Whether the end of the words was a failed read rather than the end of the file.
+  bool read_failed() const { return qmv::buf_read_failed(slot_); }
   void close() {
     if (slot_ >= 0) qmv::Bufclose(slot_);
     slot_ = -1;
@@ -85,8 +87,7 @@ int open_group4_output(Group4ExportState& state, const std::string& output_path,
                        std::uint16_t width, const std::string& input_path, const qmv::ImageRecord& settings) {
   state.output_trailer = qmv::QmvTrailer();
   state.export_record = settings;
-  // Always ERR_NONE: a record neither the trailer nor a .QMD gives keeps the settings.
-  (void)qmv::read_image_record(input_path, state.export_record);
+  qmv::read_image_record(input_path, state.export_record);  // a record neither gives keeps the settings
   state.export_record.lines = lines;
   state.export_record.width = width;
   state.export_record.name.fill('\0');
@@ -129,30 +130,53 @@ int open_group4_output(Group4ExportState& state, const std::string& output_path,
   return lines_per_strip;
 }
 
-void begin_strip(Group4ExportState& state, int strip) {
+bool begin_strip(Group4ExportState& state, int strip) {
   std::int64_t position = state.output_handle.tell();
-  if (position < 0) return;
+  if (position < 0) return false;
   if (position % 2 != 0) {
     const std::uint8_t pad = 0;
-    state.output_handle.write_all(&pad, 1);  // a failed pad shows in the next write
+    if (!state.output_handle.write_all(&pad, 1)) return false;
     ++position;
   }
   if (strip >= 1 && strip <= state.strip_count) {
     state.strip_offsets[static_cast<std::size_t>(strip - 1)] = static_cast<std::uint32_t>(position);
   }
+  return true;
 }
 
-void end_strip(Group4ExportState& state, int strip) {
+bool end_strip(Group4ExportState& state, int strip) {
   std::int64_t position = state.output_handle.tell();
-  if (position < 0 || strip < 1 || strip > state.strip_count) return;
+  if (position < 0) return false;
+  if (strip < 1 || strip > state.strip_count) return true;
   const std::size_t i = static_cast<std::size_t>(strip - 1);
   state.strip_byte_counts[i] = static_cast<std::uint32_t>(position) - state.strip_offsets[i];
+  return true;
 }
 
 shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
-                                         qmv::ImageRecord& settings, std::uint16_t flags) {
-  Group4ExportState state;
+                                         qmv::ImageRecord& settings, std::uint16_t flags,
+                                         std::int16_t export_format) {
+  Group4ExportState state(export_format);
   return convert_qmv_to_group4(input_path, output_path, settings, flags, state);
+}
+
+namespace {
+
+template <std::int16_t ExportFormat>
+shell::Status convert_into(const std::string& input_path, std::string& output_path, qmv::ImageRecord& settings,
+                           std::uint16_t flags) {
+  return convert_qmv_to_group4_file(input_path, output_path, settings, flags, ExportFormat);
+}
+
+}  // namespace
+
+Group4Converter group4_converter(std::int16_t input_format) {
+  return export_format_of(input_format) == GROUP4_FORMAT_CALS ? convert_into<GROUP4_FORMAT_CALS>
+                                                              : convert_into<GROUP4_FORMAT_MORVANE>;
+}
+
+Group4Converter group4_run_converter(const shell::ConfigRecord& config) {
+  return group4_converter(config.input_format);
 }
 
 shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& output_path,
@@ -176,6 +200,7 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
   const std::uint16_t lines = input();
   const std::uint16_t width = input();
   state.total_lines = lines;
+  if (input.read_failed()) return shell::ERR_READ_FAILED;
   if (lines == qmv::BUF_END_OF_DATA || width == qmv::BUF_END_OF_DATA) return shell::ERR_NO_QMV_HEADER;
   if (width > MAX_GROUP4_WIDTH) return shell::ERR_UNSUPPORTED_CODING;
   if (lines == 0 || width == 0) {
@@ -189,20 +214,22 @@ shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& 
   if (lines_per_strip < 0) return open_failure_status(lines_per_strip);
   state.lines_per_strip = static_cast<std::uint16_t>(lines_per_strip);
 
+  // A strip that fails leaves a partial output, which the driver deletes.
+  const auto give_up = [&](shell::Status status) {
+    input.close();
+    drop_output(state);
+    return status;
+  };
   for (int strip = 1; strip <= state.strip_count; ++strip) {
     state.current_strip = static_cast<std::uint16_t>(strip);
-    begin_strip(state, strip);
+    if (!begin_strip(state, strip)) return give_up(shell::ERR_WRITE_FAILED);
     const std::uint32_t strip_lines =
         strip < state.strip_count
             ? state.lines_per_strip
             : lines - static_cast<std::uint32_t>(state.strip_count - 1) * state.lines_per_strip;
     shell::Status status = code_group4_strip(input, strip_lines, width, state);
-    if (status != shell::ERR_NONE) {
-      input.close();
-      drop_output(state);
-      return status;
-    }
-    end_strip(state, strip);
+    if (status != shell::ERR_NONE) return give_up(input.read_failed() ? shell::ERR_READ_FAILED : status);
+    if (!end_strip(state, strip)) return give_up(shell::ERR_WRITE_FAILED);
   }
   input.close();
 

@@ -14,14 +14,26 @@ namespace g4export {
 
 inline constexpr std::uint16_t MAX_GROUP4_WIDTH = 32767;
 
-// The Converter of qmvg4. Refuses an existing output (messages 80-82, ERR_OUTPUT_EXISTS) and
-// an empty image (message 78, ERR_ALREADY_REPORTED); codes the image strip by strip; finishes
-// the output; on success deletes the ".moo" file its CALS header came from.
+// The conversion of qmvg4 into `export_format`. Refuses an existing output (messages 80-82,
+// ERR_OUTPUT_EXISTS) and an empty image (message 78, ERR_ALREADY_REPORTED); codes the image
+// strip by strip; finishes the output; on success deletes the ".moo" file its CALS header
+// came from.
 [[nodiscard]] shell::Status convert_qmv_to_group4_file(const std::string& input_path, std::string& output_path,
-                                         qmv::ImageRecord& settings, std::uint16_t flags);
+                                                       qmv::ImageRecord& settings, std::uint16_t flags,
+                                                       std::int16_t export_format);
 
-// The same conversion through a state made for it (a Group4ExportState just constructed),
-// which shows afterwards what the conversion left.
+// A converter as the driver calls it: one output kind each.
+using Group4Converter = shell::Status (*)(const std::string& input_path, std::string& output_path,
+                                          qmv::ImageRecord& settings, std::uint16_t flags);
+
+// The converter into the output kind export_format_of(`input_format`) gives.
+Group4Converter group4_converter(std::int16_t input_format);
+
+// The converter of a qmvg4 run, from its configuration.
+Group4Converter group4_run_converter(const shell::ConfigRecord& config);
+
+// The same conversion through a state made for it (a Group4ExportState just constructed with
+// the output kind), which shows afterwards what the conversion left.
 [[nodiscard]] shell::Status convert_qmv_to_group4(const std::string& input_path, std::string& output_path,
                                     qmv::ImageRecord& settings, std::uint16_t flags,
                                     Group4ExportState& state);
@@ -41,8 +53,10 @@ int open_group4_output(Group4ExportState& state, const std::string& output_path,
                        const std::string& input_path, const qmv::ImageRecord& settings);
 
 // Strip bookkeeping (strip numbers from 1; others are ignored): begin_strip pads the output to
-// an even offset and notes where the strip starts; end_strip notes its length.
-void begin_strip(Group4ExportState& state, int strip);
-void end_strip(Group4ExportState& state, int strip);
+// an even offset and notes where the strip starts; end_strip notes its length. False when the
+// output's position cannot be had or the pad byte is not written: the strip directory would
+// point at the wrong bytes.
+[[nodiscard]] bool begin_strip(Group4ExportState& state, int strip);
+[[nodiscard]] bool end_strip(Group4ExportState& state, int strip);
 
 }  // namespace g4export

@@ -263,4 +263,10 @@ bool same_inode(const std::string& a, const std::string& b) {
 
 std::string system_error_text(int error_number) { return std::strerror(error_number); }
 
+// Files rewritten in place.
+
+bool truncate_file(const std::string& path, std::int64_t length) {
+  return ::truncate(path.c_str(), static_cast<off_t>(length)) == 0;
+}
+
 }  // namespace platform

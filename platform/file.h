@@ -84,4 +84,9 @@ struct FileIdentity {
 std::optional<FileIdentity> file_identity(const std::string& path);
 std::string system_error_text(int error_number);
 
+// Files rewritten in place.
+// Cuts the file at `path` to `length` bytes (for a file whose descriptor is already gone);
+// false on failure.
+bool truncate_file(const std::string& path, std::int64_t length);
+
 }  // namespace platform

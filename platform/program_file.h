@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-
 #include "platform/file.h"
 
 namespace platform {

@@ -10,9 +10,9 @@ int main(int argc, char** argv) {
       "Version 3.5H Revision A - Released",
       "Nov 12 1991",
       ".qmv.   ",
-      g4export::convert_qmv_to_group4_file,
+      nullptr,  // the run's converter, by the configured output kind:
       shell::GROUP4_EDITION,
-      g4export::start_group4_run,
+      g4export::group4_run_converter,
   };
   shell::converter_main(argc, argv, identity);
 }

@@ -28,7 +28,7 @@ std::optional<ImageRecord> stored_image_record(const std::string& path) {
 
 }  // namespace
 
-shell::Status read_image_record(const std::string& path, ImageRecord& record) {
+void read_image_record(const std::string& path, ImageRecord& record) {
   if (std::optional<ImageRecord> stored = stored_image_record(path)) {
     record = *stored;
   } else {
@@ -38,7 +38,6 @@ shell::Status read_image_record(const std::string& path, ImageRecord& record) {
   }
   record.magic = 0;
   record.version = 1;
-  return shell::ERR_NONE;
 }
 
 }  // namespace qmv

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "qmv/image_record.h"
-#include "shell/status.h"
 
 namespace qmv {
 
@@ -12,7 +11,8 @@ namespace qmv {
 // the whole ImageRecord block of its QMV 2 trailer when one can be read whole (brought into
 // host order by the trailer's mark); otherwise the QmdLine fields scanned from its .QMD side
 // file, over the caller's values; otherwise the caller's values stay. Then `magic` is 0 and
-// `version` 1. A .QMD name that is the input itself is never read. Always ERR_NONE.
-[[nodiscard]] shell::Status read_image_record(const std::string& path, ImageRecord& record);
+// `version` 1. A .QMD name that is the input itself is never read. Nothing can fail: each
+// source that cannot be read leaves the next one to fill the record.
+void read_image_record(const std::string& path, ImageRecord& record);
 
 }  // namespace qmv

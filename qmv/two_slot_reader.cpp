@@ -20,6 +20,7 @@ struct BufSlot {
   std::vector<std::uint8_t> buffer;
   std::size_t held = 0;
   std::size_t next = 0;
+  bool read_failed = false;
 };
 
 std::array<BufSlot, BUF_SLOTS> buf_slots;
@@ -30,13 +31,20 @@ BufSlot* slot_of(int slot) {
   return &buf_slots[static_cast<std::size_t>(slot)];
 }
 
-// Refills the buffer behind an odd byte left over; false when no whole word can be had.
+// Refills the buffer behind an odd byte left over; false when no whole word can be had. After
+// a failed read nothing more is read.
 bool refill(BufSlot& s) {
+  if (s.read_failed) return false;
   const std::size_t left = s.held - s.next;  // 0 or 1
   std::memmove(s.buffer.data(), s.buffer.data() + s.next, left);
   long long got = s.file.read(s.buffer.data() + left, BUF_BUFFER_BYTES - left);
   s.next = 0;
-  s.held = left + (got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (got < 0) {
+    s.read_failed = true;
+    s.held = 0;
+    return false;
+  }
+  s.held = left + static_cast<std::size_t>(got);
   return s.held >= 2;
 }
 
@@ -76,6 +84,11 @@ std::uint16_t Bufgetw(int slot) {
   std::uint16_t word = get_be16(s->buffer.data() + s->next);
   s->next += 2;
   return word;
+}
+
+bool buf_read_failed(int slot) {
+  const BufSlot* s = slot_of(slot);
+  return s != nullptr && s->read_failed;
 }
 
 void Bufclose(int slot) {

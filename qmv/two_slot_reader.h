@@ -28,6 +28,10 @@ int Bufopen(const std::string& path);
 // leaves is kept for the next word; an odd last byte of the file is never delivered.
 std::uint16_t Bufgetw(int slot);
 
+// True once a read of the slot's file has failed: the BUF_END_OF_DATA that followed is an
+// error of the input, not its end. The slot delivers no further word.
+bool buf_read_failed(int slot);
+
 // Closes the file and frees the slot. Nothing is written.
 void Bufclose(int slot);
 

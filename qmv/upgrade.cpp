@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/file.h"
@@ -87,17 +86,21 @@ RubScan scan_rub_text(std::string_view text, bool whole) {
   return shell::ERR_NONE;
 }
 
+// Cuts the file back to `length` and makes that durable, through its descriptor or, when that
+// is gone or fails, by its name. False when the file could not be cut back.
+[[nodiscard]] bool cut_back(platform::File& file, const std::string& path, std::int64_t length) {
+  if (file.is_open() && file.truncate(length) && file.sync()) return true;
+  return platform::truncate_file(path, length);
+}
+
 // Writes `tail` at `length`, makes it durable and closes the file; on any failure the file is
-// cut back to `length`. False after a failure.
-bool append_whole(platform::File& file, const std::string& path, std::int64_t length,
-                  const std::vector<std::uint8_t>& tail) {
-  if (file.seek(length) && file.write_all(tail.data(), tail.size()) && file.sync()) {
-    if (file.close()) return true;
-    (void)::truncate(path.c_str(), static_cast<off_t>(length));  // the descriptor is gone
-    return false;
-  }
-  file.truncate(length);
-  file.sync();
+// cut back to `length`. False after a failure. A file that cannot even be cut back ends in
+// part of the tail without a trailer, which a later run upgrades again.
+[[nodiscard]] bool append_whole(platform::File& file, const std::string& path, std::int64_t length,
+                                const std::vector<std::uint8_t>& tail) {
+  if (file.seek(length) && file.write_all(tail.data(), tail.size()) && file.sync() && file.close()) return true;
+  // The write failure is reported whether or not the file could be cut back.
+  (void)cut_back(file, path, length);
   return false;
 }
 

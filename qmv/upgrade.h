@@ -25,7 +25,8 @@ inline constexpr std::size_t RUB_RECORD_BYTES = 168;
 // ERR_NONE; ERR_OPEN_FAILED (with the error text); ERR_READ_FAILED for a short header or an
 // unreadable .rub; ERR_BAD_DATA for a .rub of more than 50 groups (or one too long to read
 // whole); ERR_WRITE_FAILED when writing fails or the grown file would not fit the trailer's
-// 32-bit fields. After any failure the input and its .rub are as they were.
+// 32-bit fields. After any failure the input and its .rub are as they were (unless the
+// input cannot even be cut back: then it ends in part of the tail without a trailer).
 [[nodiscard]] shell::Status convert_qmv1_to_qmv2_file(const std::string& input_path, std::string& output_path,
                                         ImageRecord& image, std::uint16_t flags);
 

@@ -21,7 +21,7 @@ class CalsExport : public ExportTest {
  protected:
   void SetUp() override {
     ExportTest::SetUp();
-    g4export::set_export_format(g4export::GROUP4_FORMAT_CALS);
+    export_format_ = g4export::GROUP4_FORMAT_CALS;
   }
 
   // Converts and checks the pixels of the strip behind the header; returns the file.

@@ -94,7 +94,7 @@ TEST_F(Converter, BadRecordsEndTheConversionAndLeaveTheInputUntouched) {
       {1, 8, 2, 5, 6},         // a record cut short
   };
   for (bool cals : {false, true}) {
-    g4export::set_export_format(cals ? g4export::GROUP4_FORMAT_CALS : g4export::GROUP4_FORMAT_MORVANE);
+    export_format_ = cals ? g4export::GROUP4_FORMAT_CALS : g4export::GROUP4_FORMAT_MORVANE;
     for (const auto& input : inputs) {
       const Bytes bytes = words(input);
       write_file(path("bad.qmv"), bytes);
@@ -129,7 +129,7 @@ TEST_F(Converter, VerboseNamesTheOutputKind) {
   write_file(path("v.qmv"), words({1, 8, 0}));
   ASSERT_EQ(convert(path("v.qmv"), path("v.mg4"), shell::CONVERT_VERBOSE), 0);
   EXPECT_EQ(err_.rfind("Output Files are inMorvane format\n", 0), 0u);
-  g4export::set_export_format(g4export::GROUP4_FORMAT_CALS);
+  export_format_ = g4export::GROUP4_FORMAT_CALS;
   ASSERT_EQ(convert(path("v.qmv"), path("v.gp4"), shell::CONVERT_VERBOSE), 0);
   EXPECT_EQ(err_.rfind("Output Files are inCALS format\n", 0), 0u);
 }

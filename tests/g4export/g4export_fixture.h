@@ -108,7 +108,6 @@ class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shell::init_catalog(shell::CatalogEdition::group4);
-    g4export::set_export_format(g4export::GROUP4_FORMAT_MORVANE);
   }
   void TearDown() override { shell::clear_current_output(); }
 
@@ -121,7 +120,7 @@ class ExportTest : public ::testing::Test {
     qmv::ImageRecord settings = default_settings();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    state_ = std::make_unique<g4export::Group4ExportState>();
+    state_ = std::make_unique<g4export::Group4ExportState>(export_format_);
     shell::Status status = g4export::convert_qmv_to_group4(input, out_path, settings, flags, *state_);
     out_ = ::testing::internal::GetCapturedStdout();
     err_ = ::testing::internal::GetCapturedStderr();
@@ -132,6 +131,7 @@ class ExportTest : public ::testing::Test {
   const g4export::Group4ExportState& state() const { return *state_; }
 
   testing_support::TempDir dir_;
+  std::int16_t export_format_ = g4export::GROUP4_FORMAT_MORVANE;  // of the next conversion
   std::unique_ptr<g4export::Group4ExportState> state_;
   std::string out_;
   std::string err_;

@@ -29,9 +29,16 @@ class MorvaneExport : public ExportTest {
       EXPECT_EQ(m.strip_offsets[0], 4u);
     }
     for (std::uint32_t offset : m.strip_offsets) EXPECT_EQ(offset % 2, 0u);
-    for (std::size_t i = 1; i < m.strip_offsets.size(); ++i) {
-      // A strip that ends at an odd offset is followed by one zero byte.
-      EXPECT_LE(m.strip_offsets[i] - m.strip_offsets[i - 1] - m.strips[i - 1].size(), 1u);
+    // A strip that ends at an odd offset is followed by one zero byte; the last one by nothing.
+    for (std::size_t i = 0; i < m.strip_offsets.size(); ++i) {
+      const bool last = i + 1 == m.strip_offsets.size();
+      const std::uint32_t end = m.strip_offsets[i] + state().strip_byte_counts[i];
+      const std::uint32_t pad = last ? 0 : end % 2;
+      EXPECT_EQ(last ? m.raster_length : m.strip_offsets[i + 1], end + pad) << "strip " << i + 1;
+      if (pad == 1 && end < m.bytes.size()) {
+        EXPECT_EQ(m.bytes[end], 0) << "pad behind strip " << i + 1;
+        ++pads_seen_;
+      }
     }
     EXPECT_EQ(m.trailer.entries[1].offset, m.raster_length);
     EXPECT_EQ(m.record.magic, qmv::IMAGE_RECORD_MAGIC);
@@ -46,6 +53,8 @@ class MorvaneExport : public ExportTest {
     EXPECT_TRUE(decoded.image == expected) << "pixels differ, width " << bitmap.width;
     return m;
   }
+
+  int pads_seen_ = 0;
 };
 
 }  // namespace
@@ -75,6 +84,7 @@ TEST_F(MorvaneExport, StripsOf512LinesAndTheTrailerEntries) {
     EXPECT_EQ(le16(m.bytes, dir + 4), 0);
     EXPECT_EQ(le16(m.bytes, dir + 6), 0);
   }
+  EXPECT_GT(pads_seen_, 0);  // some strip ended at an odd offset
 }
 
 TEST_F(MorvaneExport, ManyWidthsAndMirrorMode) {
@@ -82,8 +92,9 @@ TEST_F(MorvaneExport, ManyWidthsAndMirrorMode) {
     convert_and_check(random_bitmap(width, 40, static_cast<unsigned>(width)));
   }
   convert_and_check(random_bitmap(777, 600, 5), shell::CONVERT_MIRROR);
-  // The mirror flag, once given, stays for the run.
+  // The mirror flag follows each file: mirrored while given, plain again without it.
   convert_and_check(random_bitmap(777, 20, 6), shell::CONVERT_MIRROR);
+  convert_and_check(random_bitmap(777, 20, 6));
 }
 
 TEST_F(MorvaneExport, EdgePatterns) {
@@ -174,10 +185,10 @@ TEST_F(MorvaneExport, TooManyBlocksOrABlockPastTheEndFailTheConversion) {
 }
 
 TEST_F(MorvaneExport, AnOutputKindOtherThanCalsIsMorvane) {
-  g4export::set_export_format(0);
+  export_format_ = g4export::export_format_of(0);
   Bitmap b = random_bitmap(50, 5, 1);
   convert_and_check(b);
-  g4export::set_export_format(17);
+  export_format_ = g4export::export_format_of(17);
   convert_and_check(b);
 }
 

@@ -46,7 +46,7 @@ struct Encoded {
 // returns each strip's bytes.
 Encoded encode(WordFeed& feed, int width, int lines, int rows, Group4BitOrder order,
                bool mirror = false) {
-  g4export::Group4ExportState state;
+  g4export::Group4ExportState state(g4export::GROUP4_FORMAT_MORVANE);  // the bit order is set below
   state.keep_mirror = mirror;
   state.bit_order = order;
   state.total_lines = static_cast<std::uint16_t>(lines);

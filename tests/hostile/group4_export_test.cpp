@@ -1,5 +1,6 @@
-// Corrupt QMV inputs and side files through the Group 4 export, in both output kinds: the
-// export refuses what it cannot code with a status, and what it writes, libtiff decodes.
+// Corrupt side files and stored records beside sound QMV inputs through the Group 4 export:
+// the export refuses what it cannot use with a status, and what it writes, libtiff decodes.
+// (Corrupt QMV inputs themselves are in qmv_readers_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,88 +8,53 @@
 #include <limits>
 
 #include "fixtures.h"
-#include "format_fixtures.h"
 #include "g4export/export_state.h"
-#include "g4export/group4_converter.h"
-#include "group4_check.h"
 #include "harness.h"
-#include "reader_suite.h"
-#include "shell/catalog.h"
+#include "qmv_reader_jobs.h"
 
 namespace {
 
 using hostile::Bytes;
 
-void prepare_export(std::int16_t format) {
-  shell::init_catalog(shell::CatalogEdition::group4);
-  g4export::set_export_format(format);
-}
-
-hostile::ConverterJob export_job(const std::string& suite, std::int16_t format) {
-  hostile::ConverterJob job(suite, g4export::convert_qmv_to_group4_file, "sheet.qmv");
-  job.kind = hostile::OutputKind::group4;
-  job.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
-  job.check_output = hostile::check_group4_output;
-  job.prepare = [format] { prepare_export(format); };
-  return job;
-}
-
-hostile::VariantPlan qmv_plan() {
-  hostile::VariantPlan plan;
-  plan.dense_bytes = 24;
-  plan.sampled_bytes = 48;
-  return plan;
-}
-
-class HostileGroup4Export : public testing::TestWithParam<hostile::FormatFixture> {};
-
-TEST_P(HostileGroup4Export, MorvaneFromCorruptQmv) {
-  hostile::ConverterJob job = export_job("qmvg4-morvane-" + GetParam().name, g4export::GROUP4_FORMAT_MORVANE);
-  EXPECT_EQ(hostile::run_converter_variants(job, GetParam().bytes, qmv_plan()), "");
-}
-
-TEST_P(HostileGroup4Export, CalsFromCorruptQmv) {
-  hostile::ConverterJob job = export_job("qmvg4-cals-" + GetParam().name, g4export::GROUP4_FORMAT_CALS);
-  EXPECT_EQ(hostile::run_converter_variants(job, GetParam().bytes, qmv_plan()), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, HostileGroup4Export, testing::ValuesIn(hostile::qmv_input_fixtures()),
-                         hostile::fixture_name);
-
-// A side file varied beside a sound QMV input.
-std::string side_file_variants(const std::string& suite, std::int16_t format, const std::string& side_name,
-                               const Bytes& side, const Bytes& input, hostile::VariantPlan plan) {
-  const hostile::ConverterJob job = export_job(suite, format);
-  return hostile::run_file_variants(suite, side_name, side, [&](const std::string& path, bool is_fixture) {
-    const std::string qmv_path = std::filesystem::path(path).replace_extension(".qmv").string();
-    hostile::write_bytes(qmv_path, input);
-    return hostile::convert_and_check(job, qmv_path, is_fixture);
-  }, plan);
-}
-
-TEST(HostileGroup4ExportSideFiles, CorruptMooHeader) {
+Bytes moo_header() {
   Bytes moo(2100, ' ');
   const std::string text = "srcdocid: NONE\r\ndstdocid: NONE\r\ntxtfilid: NONE\r\nrtype: 1\r\n";
   std::copy(text.begin(), text.end(), moo.begin());
-  hostile::VariantPlan plan;
-  plan.all_prefixes_below = 4;
-  plan.sampled_prefixes = 12;
-  plan.dense_bytes = 8;
-  plan.sampled_bytes = 12;
-  plan.sampled_bits = 8;
-  EXPECT_EQ(side_file_variants("qmvg4-moo", g4export::GROUP4_FORMAT_CALS, "sheet.moo", moo,
-                               hostile::qmv_raster(12, 60), plan),
-            "");
+  return moo;
 }
 
-TEST(HostileGroup4ExportSideFiles, CorruptQmdFile) {
-  hostile::VariantPlan plan;
-  plan.dense_bytes = 64;
-  plan.extra_values = {'(', ')', ' ', '-', '9'};
-  const Bytes qmd = hostile::qmd_file(hostile::sample_image_record(12, 60));
-  EXPECT_EQ(side_file_variants("qmvg4-qmd", g4export::GROUP4_FORMAT_CALS, "sheet.qmd", qmd,
-                               hostile::qmv_raster(12, 60), plan),
-            "");
+TEST(HostileGroup4ExportSideFiles, CorruptSideFiles) {
+  struct Case {
+    std::string suite;
+    std::string side_name;
+    Bytes side;
+    hostile::VariantPlan plan;
+  };
+  hostile::VariantPlan moo_plan;
+  moo_plan.all_prefixes_below = 4;
+  moo_plan.sampled_prefixes = 12;
+  moo_plan.dense_bytes = 8;
+  moo_plan.sampled_bytes = 12;
+  moo_plan.sampled_bits = 8;
+  hostile::VariantPlan qmd_plan;
+  qmd_plan.dense_bytes = 64;
+  qmd_plan.extra_values = {'(', ')', ' ', '-', '9'};
+  const Case cases[] = {
+      {"qmvg4-moo", "sheet.moo", moo_header(), moo_plan},
+      {"qmvg4-qmd", "sheet.qmd", hostile::qmd_file(hostile::sample_image_record(12, 60)), qmd_plan},
+  };
+  const Bytes input = hostile::qmv_raster(12, 60);
+  for (const Case& c : cases) {
+    // Both through the CALS export, which reads the .moo as well as the .qmd.
+    const hostile::ConverterJob job = hostile::group4_export_job(c.suite, g4export::GROUP4_FORMAT_CALS);
+    EXPECT_EQ(hostile::run_file_variants(c.suite, c.side_name, c.side, [&](const std::string& path, bool is_fixture) {
+                const std::string qmv_path = std::filesystem::path(path).replace_extension(".qmv").string();
+                hostile::write_bytes(qmv_path, input);
+                return hostile::convert_and_check(job, qmv_path, is_fixture);
+              }, c.plan),
+              "")
+        << c.side_name;
+  }
 }
 
 // A QMV 2 input whose stored ImageRecord holds every awkward double in each real field: the
@@ -111,34 +77,12 @@ TEST(HostileGroup4ExportSideFiles, StoredRecordReals) {
         std::memcpy(&bits, &value, sizeof bits);
         for (int k = 0; k < 8; ++k) changed[record_at + 8 + 8 * field + k] = static_cast<std::uint8_t>(bits >> (8 * k));
         const std::string label = "field " + std::to_string(field) + " = " + std::to_string(value);
-        hostile::ConverterJob job = export_job("qmvg4-reals", format);
+        hostile::ConverterJob job = hostile::group4_export_job("qmvg4-reals", format);
         EXPECT_EQ(hostile::run_file_variants(job.name, job.input_name, changed,
                       [&](const std::string& path, bool) { return hostile::convert_and_check(job, path, false); },
                       none),
                   "")
             << label << (format == g4export::GROUP4_FORMAT_CALS ? " (CALS)" : " (Morvane)");
-      }
-    }
-  }
-}
-
-// The same awkward reals as settings handed over by the driver, for a QMV 1 input without a
-// .QMD file (whose settings are then the ones used).
-TEST(HostileGroup4ExportSideFiles, SettingsReals) {
-  const double awkward[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::signaling_NaN(),
-                            std::numeric_limits<double>::infinity(), 0.0, -1.0, 1e308};
-  double qmv::ImageRecord::*const fields[] = {&qmv::ImageRecord::x_position, &qmv::ImageRecord::y_position,
-                                              &qmv::ImageRecord::scale, &qmv::ImageRecord::density,
-                                              &qmv::ImageRecord::reserved_real};
-  hostile::VariantPlan none;
-  none.all_prefixes_below = none.sampled_prefixes = none.dense_bytes = none.sampled_bytes = none.sampled_bits = 0;
-  for (std::int16_t format : {g4export::GROUP4_FORMAT_MORVANE, g4export::GROUP4_FORMAT_CALS}) {
-    for (std::size_t f = 0; f < std::size(fields); ++f) {
-      for (double value : awkward) {
-        hostile::ConverterJob job = export_job("qmvg4-settings", format);
-        job.settings.*fields[f] = value;
-        EXPECT_EQ(hostile::run_converter_variants(job, hostile::qmv_raster(12, 60), none), "")
-            << "real field " << f << " = " << value << (format == g4export::GROUP4_FORMAT_CALS ? " (CALS)" : "");
       }
     }
   }

@@ -40,7 +40,7 @@ std::string read_qmv_file_every_way(const std::string& path) {
 
   qmv::ImageRecord record;
   FpTraps traps;
-  if (qmv::read_image_record(path, record) != shell::ERR_NONE) return "read_image_record failed";
+  qmv::read_image_record(path, record);
   if (record.magic != 0 || record.version != 1) return "read_image_record did not set magic and version";
   return {};
 }

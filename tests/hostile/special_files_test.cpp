@@ -34,13 +34,10 @@ std::string with_pipe(hostile::ConverterJob job, const std::string& pipe_name) {
 }
 
 hostile::ConverterJob export_job(std::int16_t format) {
-  hostile::ConverterJob job("pipes-qmvg4", g4export::convert_qmv_to_group4_file, "sheet.qmv");
+  hostile::ConverterJob job("pipes-qmvg4", g4export::group4_converter(format), "sheet.qmv");
   job.kind = hostile::OutputKind::group4;
   job.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
-  job.prepare = [format] {
-    shell::init_catalog(shell::CatalogEdition::group4);
-    g4export::set_export_format(format);
-  };
+  job.prepare = [] { shell::init_catalog(shell::CatalogEdition::group4); };
   return job;
 }
 

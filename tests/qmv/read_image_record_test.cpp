@@ -90,7 +90,7 @@ TEST(ReadImageRecord, TakesTheTrailerBlockElseTheQmdLineElseTheCallersValues) {
     write_file(dir.file("scan.qmv"), c.qmv);
     if (c.qmd) write_text(dir.file("scan.qmd"), std::string(c.qmd) + std::string(1, '\0'));
     qmv::ImageRecord r = callers_record();
-    EXPECT_EQ(qmv::read_image_record(dir.file("scan.qmv"), r), shell::ERR_NONE);
+    qmv::read_image_record(dir.file("scan.qmv"), r);
 
     qmv::ImageRecord expected = c.expect == Expect::stored ? stored_record() : callers_record();
     if (c.expect == Expect::callers_with_qmd || c.expect == Expect::callers_with_four) {
@@ -116,7 +116,7 @@ TEST(ReadImageRecord, TakesTheTrailerBlockElseTheQmdLineElseTheCallersValues) {
 TEST(ReadImageRecord, MissingInputKeepsTheCallersValuesAndAnInputNamedQmdIsNotItsOwnSideFile) {
   TempDir dir;
   qmv::ImageRecord r = callers_record();
-  EXPECT_EQ(qmv::read_image_record(dir.file("missing.qmv"), r), shell::ERR_NONE);
+  qmv::read_image_record(dir.file("missing.qmv"), r);
   qmv::ImageRecord expected = callers_record();
   expected.magic = 0;
   expected.version = 1;
@@ -124,6 +124,6 @@ TEST(ReadImageRecord, MissingInputKeepsTheCallersValuesAndAnInputNamedQmdIsNotIt
 
   write_text(dir.file("scan.qmd"), qmd_text);  // a raster that happens to be named .qmd
   r = callers_record();
-  EXPECT_EQ(qmv::read_image_record(dir.file("scan.qmd"), r), shell::ERR_NONE);
+  qmv::read_image_record(dir.file("scan.qmd"), r);
   EXPECT_EQ(qmv::encode_image_record(r), qmv::encode_image_record(expected));
 }

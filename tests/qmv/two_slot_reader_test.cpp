@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "test_support.h"
 
 using testing_support::Bytes;
@@ -70,4 +72,22 @@ TEST(TwoSlotReader, SlotsAreLimitedAndAFailedOpenHoldsNothing) {
   qmv::Bufclose(0);
   qmv::Bufclose(1);
   EXPECT_EQ(qmv::Bufgetw(1), qmv::BUF_END_OF_DATA);  // closed
+}
+
+TEST(TwoSlotReader, AFailedReadIsToldApartFromTheEndOfTheData) {
+  TempDir dir;
+  write_file(dir.file("a.qmv"), Bytes{0x00, 0x02});
+  ASSERT_EQ(::mkdir(dir.file("d.qmv").c_str(), 0755), 0);  // opens, but every read fails
+  int file = qmv::Bufopen(dir.file("a.qmv"));
+  int directory = qmv::Bufopen(dir.file("d.qmv"));
+  ASSERT_EQ(directory, 1);
+  EXPECT_EQ(qmv::Bufgetw(file), 0x0002);
+  EXPECT_EQ(qmv::Bufgetw(file), qmv::BUF_END_OF_DATA);
+  EXPECT_FALSE(qmv::buf_read_failed(file));
+  EXPECT_EQ(qmv::Bufgetw(directory), qmv::BUF_END_OF_DATA);
+  EXPECT_EQ(qmv::Buferror(), qmv::BUFERROR_END_OF_DATA);
+  EXPECT_TRUE(qmv::buf_read_failed(directory));
+  qmv::Bufclose(directory);
+  EXPECT_FALSE(qmv::buf_read_failed(directory));  // closed
+  qmv::Bufclose(file);
 }
