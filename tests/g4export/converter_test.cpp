@@ -38,7 +38,7 @@ TEST_F(Converter, TheCreateTakesNoNameThatHasComeMeanwhile) {
   for (const auto& place : {std::function<void()>(place_file), std::function<void()>(place_hard_link),
                             std::function<void()>(place_dangling_link)}) {
     place();
-    g4export::Group4ExportState state;
+    g4export::Group4ExportState state(g4export::GROUP4_FORMAT_MORVANE);
     EXPECT_EQ(g4export::open_group4_output(state, path("a.mg4"), 1, 8, path("a.qmv"), default_settings()),
               g4export::OUTPUT_NAME_TAKEN);
     EXPECT_FALSE(state.output_handle.is_open());
