@@ -15,12 +15,12 @@ namespace shell {
 struct ConfigRecord;
 }
 
-namespace shell {
+namespace driver {
 
 // Every program's converter: reads `input_path`, creates the file named by `output_path`
 // (through create_output_file), completes `image` and returns a status. A converter that
 // works in place empties `output_path` first.
-using Converter = Status (*)(const std::string& input_path, std::string& output_path,
+using Converter = shell::Status (*)(const std::string& input_path, std::string& output_path,
                              qmv::ImageRecord& image, std::uint16_t flags);
 
 struct ProgramIdentity {
@@ -32,10 +32,10 @@ struct ProgramIdentity {
   EditionPolicy edition;  // one of the four editions of edition.h
   // Called once after the settings are loaded, before the first file (the Group 4 export takes
   // its output kind from the configuration here). May be null.
-  void (*start_run)(const ConfigRecord& config) = nullptr;
+  void (*start_run)(const shell::ConfigRecord& config) = nullptr;
 };
 
 // Runs the whole program and ends the process with its exit status.
 [[noreturn]] void converter_main(int argc, char** argv, const ProgramIdentity& identity);
 
-}  // namespace shell
+}  // namespace driver
