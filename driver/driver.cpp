@@ -26,7 +26,10 @@
 #include "shell/report.h"
 #include "shell/trailer.h"
 
-namespace shell {
+namespace driver {
+
+using namespace shell;  // the layer below
+
 namespace {
 
 // Exit status of a run in which no converter was called: no name matched, or every match was
@@ -374,4 +377,4 @@ void converter_main(int argc, char** argv, const ProgramIdentity& identity) {
   driver.run(argc, argv);
 }
 
-}  // namespace shell
+}  // namespace driver

@@ -15,12 +15,12 @@ namespace shell {
 struct ConfigRecord;
 }
 
-namespace shell {
+namespace driver {
 
 // Every program's converter: reads `input_path`, creates the file named by `output_path`
 // (through create_output_file), completes `image` and returns a status. A converter that
 // works in place empties `output_path` first.
-using Converter = Status (*)(const std::string& input_path, std::string& output_path,
+using Converter = shell::Status (*)(const std::string& input_path, std::string& output_path,
                              qmv::ImageRecord& image, std::uint16_t flags);
 
 struct ProgramIdentity {
@@ -33,10 +33,10 @@ struct ProgramIdentity {
   // For a program whose converter depends on its settings (the Group 4 export's output kind):
   // called once after the settings are loaded, before the first file, it gives the converter
   // of the run in place of `converter`. May be null.
-  Converter (*run_converter)(const ConfigRecord& config) = nullptr;
+  Converter (*run_converter)(const shell::ConfigRecord& config) = nullptr;
 };
 
 // Runs the whole program and ends the process with its exit status.
 [[noreturn]] void converter_main(int argc, char** argv, const ProgramIdentity& identity);
 
-}  // namespace shell
+}  // namespace driver

@@ -5,7 +5,7 @@
 
 #include "shell/catalog.h"
 
-namespace shell {
+namespace driver {
 
 // Which questions the configuration menu asks.
 enum class MenuKind {
@@ -37,7 +37,7 @@ enum class InputQmdRule {
 };
 
 struct EditionPolicy {
-  CatalogEdition catalog;
+  shell::CatalogEdition catalog;
   MenuKind menu;
   OutputNaming output_naming;
   // The converter rewrites its input: no "input -> output" line, and its file is not an
@@ -55,29 +55,29 @@ struct EditionPolicy {
 
 // tifqmv, gtxqmv, vidqmv.
 inline constexpr EditionPolicy STANDARD_EDITION{
-    .catalog = CatalogEdition::standard, .menu = MenuKind::standard, .output_naming = OutputNaming::qmv,
+    .catalog = shell::CatalogEdition::standard, .menu = MenuKind::standard, .output_naming = OutputNaming::qmv,
     .in_place = false, .writes_side_file = true, .erases_input = true, .abort_deletes_output = true,
     .guard = DeletionGuard::same_file, .input_qmd = InputQmdRule::kept, .names_program_on_open_failure = false};
 
 // The seven older scanner converters: as the standard edition, but their deletions compare
 // names exactly.
 inline constexpr EditionPolicy EARLIER_EDITION{
-    .catalog = CatalogEdition::standard, .menu = MenuKind::standard, .output_naming = OutputNaming::qmv,
+    .catalog = shell::CatalogEdition::standard, .menu = MenuKind::standard, .output_naming = OutputNaming::qmv,
     .in_place = false, .writes_side_file = true, .erases_input = true, .abort_deletes_output = true,
     .guard = DeletionGuard::exact_name, .input_qmd = InputQmdRule::kept, .names_program_on_open_failure = false};
 
 // qmvup: in place, no side file, no erasing, its own menu.
 inline constexpr EditionPolicy UPGRADE_EDITION{
-    .catalog = CatalogEdition::standard, .menu = MenuKind::upgrade, .output_naming = OutputNaming::qmv,
+    .catalog = shell::CatalogEdition::standard, .menu = MenuKind::upgrade, .output_naming = OutputNaming::qmv,
     .in_place = true, .writes_side_file = false, .erases_input = false, .abort_deletes_output = false,
     .guard = DeletionGuard::same_file, .input_qmd = InputQmdRule::dropped,
     .names_program_on_open_failure = false};
 
 // qmvg4: its own output extensions, menu and catalogue; an erased input takes its .QMD along.
 inline constexpr EditionPolicy GROUP4_EDITION{
-    .catalog = CatalogEdition::group4, .menu = MenuKind::group4, .output_naming = OutputNaming::group4_kind,
+    .catalog = shell::CatalogEdition::group4, .menu = MenuKind::group4, .output_naming = OutputNaming::group4_kind,
     .in_place = false, .writes_side_file = false, .erases_input = true, .abort_deletes_output = true,
     .guard = DeletionGuard::same_file, .input_qmd = InputQmdRule::erased_with_input,
     .names_program_on_open_failure = true};
 
-}  // namespace shell
+}  // namespace driver

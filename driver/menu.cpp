@@ -12,7 +12,10 @@
 #include "shell/messages.h"
 #include "shell/numbers.h"
 
-namespace shell {
+namespace driver {
+
+using namespace shell;  // the layer below
+
 namespace {
 
 // One answer line; the end of standard input ends the run through the abort path, so the
@@ -241,4 +244,4 @@ void run_configuration_menu(const std::string& program_path, ConfigRecord& confi
   }
 }
 
-}  // namespace shell
+}  // namespace driver

@@ -9,10 +9,10 @@
 #include "driver/edition.h"
 #include "shell/trailer.h"
 
-namespace shell {
+namespace driver {
 
 // The menu of the program's edition: the standard one, the upgrade tool's (no output
 // directory, output format or erase reset) or the Group 4 export's.
-void run_configuration_menu(const std::string& program_path, ConfigRecord& config, const EditionPolicy& edition);
+void run_configuration_menu(const std::string& program_path, shell::ConfigRecord& config, const EditionPolicy& edition);
 
-}  // namespace shell
+}  // namespace driver

@@ -1,7 +1,7 @@
 // The values that the switches and the configuration menu take for the integer settings.
 #pragma once
 
-namespace shell {
+namespace driver {
 
 struct SettingRange {
   long long low;
@@ -17,4 +17,4 @@ inline constexpr SettingRange SWITCH_COLOR_RANGE{1, 32767};
 inline constexpr SettingRange OUTPUT_FORMAT_CHOICES{1, 4};
 inline constexpr SettingRange GROUP4_KIND_CHOICES{1, 2};
 
-}  // namespace shell
+}  // namespace driver

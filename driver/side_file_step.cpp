@@ -4,7 +4,9 @@
 #include "qmv/side_files.h"
 #include "shell/trailer.h"
 
-namespace shell {
+namespace driver {
+
+using namespace shell;  // the layer below
 
 Status write_side_file(std::int16_t output_format, std::string& output_path, const qmv::ImageRecord& image) {
   switch (output_format) {
@@ -16,4 +18,4 @@ Status write_side_file(std::int16_t output_format, std::string& output_path, con
   }
 }
 
-}  // namespace shell
+}  // namespace driver

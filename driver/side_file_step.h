@@ -6,11 +6,12 @@
 #include "qmv/image_record.h"
 #include "shell/status.h"
 
-namespace shell {
+namespace driver {
 
 // 1 .QMD, 2 .QMX, 3 QMV 2 trailer, 4 .QH; any other format writes nothing and succeeds. The
 // writers of separate files give `output_path` their extension, so after the call it names
 // what a failure must delete.
-[[nodiscard]] Status write_side_file(std::int16_t output_format, std::string& output_path, const qmv::ImageRecord& image);
+[[nodiscard]] shell::Status write_side_file(std::int16_t output_format, std::string& output_path,
+                                            const qmv::ImageRecord& image);
 
-}  // namespace shell
+}  // namespace driver

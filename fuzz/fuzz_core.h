@@ -43,7 +43,7 @@ class InTarget {
 };
 
 struct ConverterTarget {
-  shell::Converter converter = nullptr;
+  driver::Converter converter = nullptr;
   hostile::OutputKind kind = hostile::OutputKind::qmv_raster;
   std::string input_name;           // the file the data go to
   std::string output_extension = ".qmv";

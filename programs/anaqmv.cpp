@@ -3,14 +3,14 @@
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
-  static const shell::ProgramIdentity identity{
+  static const driver::ProgramIdentity identity{
       "Anatech to Morvane QMV Raster Conversion Utility\n",
       "Version 3.5 Revision A - Released",
       "May 29 1991",
       ".lrd.   ",
       readers::anatech::convert_anatech_file,
-      shell::EARLIER_EDITION,
+      driver::EARLIER_EDITION,
       nullptr,
   };
-  shell::converter_main(argc, argv, identity);
+  driver::converter_main(argc, argv, identity);
 }

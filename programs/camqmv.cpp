@@ -3,14 +3,14 @@
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
-  static const shell::ProgramIdentity identity{
+  static const driver::ProgramIdentity identity{
       "Houston Instrument/Eikonix IMG to Morvane QMV Conversion Utility\n",
       "Version 3.5 Revision A - Released",
       "May 29 1991",
       ".img.   ",
       readers::camimg::convert_camera_image_file,
-      shell::EARLIER_EDITION,
+      driver::EARLIER_EDITION,
       nullptr,
   };
-  shell::converter_main(argc, argv, identity);
+  driver::converter_main(argc, argv, identity);
 }

@@ -3,14 +3,14 @@
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
-  static const shell::ProgramIdentity identity{
+  static const driver::ProgramIdentity identity{
       "GTX Raster Format to Morvane QMV Conversion Utility\n",
       "Version 3.5 Revision A - Released",
       "Jun 05 1991",
       ".g3 .   ",
       readers::gtx::convert_gtx_file,
-      shell::STANDARD_EDITION,
+      driver::STANDARD_EDITION,
       nullptr,
   };
-  shell::converter_main(argc, argv, identity);
+  driver::converter_main(argc, argv, identity);
 }

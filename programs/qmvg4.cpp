@@ -5,14 +5,14 @@
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
-  static const shell::ProgramIdentity identity{
+  static const driver::ProgramIdentity identity{
       "Morvane QMV to Group 4 Format Conversion Utility\n",
       "Version 3.5H Revision A - Released",
       "Nov 12 1991",
       ".qmv.   ",
       nullptr,  // the run's converter, by the configured output kind:
-      shell::GROUP4_EDITION,
+      driver::GROUP4_EDITION,
       g4export::group4_run_converter,
   };
-  shell::converter_main(argc, argv, identity);
+  driver::converter_main(argc, argv, identity);
 }

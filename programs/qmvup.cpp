@@ -4,14 +4,14 @@
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
-  static const shell::ProgramIdentity identity{
+  static const driver::ProgramIdentity identity{
       "Morvane QMV 1 to Morvane QMV 2 Conversion Utility\n",
       "Version 3.5 Revision A - Released",
       "May 31 1991",
       ".qmv.   ",
       qmv::convert_qmv1_to_qmv2_file,
-      shell::UPGRADE_EDITION,
+      driver::UPGRADE_EDITION,
       nullptr,
   };
-  shell::converter_main(argc, argv, identity);
+  driver::converter_main(argc, argv, identity);
 }

@@ -3,14 +3,14 @@
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
-  static const shell::ProgramIdentity identity{
+  static const driver::ProgramIdentity identity{
       "ScanGraphics RLE to Morvane QMV Conversion Utility\n",
       "Version 3.5 Revision A - Released",
       "May 30 1991",
       ".scn.   ",
       readers::scangraphics::convert_scangraphics_file,
-      shell::EARLIER_EDITION,
+      driver::EARLIER_EDITION,
       nullptr,
   };
-  shell::converter_main(argc, argv, identity);
+  driver::converter_main(argc, argv, identity);
 }

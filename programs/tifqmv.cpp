@@ -4,13 +4,13 @@
 #include "driver/driver.h"
 
 int main(int argc, char** argv) {
-  static const shell::ProgramIdentity identity{
+  static const driver::ProgramIdentity identity{
       "Tagged Image File Format to Morvane QMV Raster Conversion Utility\n",
       "Version 3.5 Revision A - Released",
       "Jun 04 1991",
       ".tif.  ",
       readers::tiff::convert_tiff_file,
-      shell::STANDARD_EDITION,
+      driver::STANDARD_EDITION,
   };
-  shell::converter_main(argc, argv, identity);
+  driver::converter_main(argc, argv, identity);
 }

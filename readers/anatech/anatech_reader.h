@@ -19,7 +19,7 @@ inline constexpr std::uint16_t ANATECH_ESCAPE = 0xFFF0;
 inline constexpr std::uint16_t ANATECH_END_OF_LINE = 0xFFF0;  // after the escape
 inline constexpr std::uint16_t ANATECH_END_OF_IMAGE = 0xFFF2;  // after the escape
 
-// The converter (interface of shell::Converter). Every line the data hold is written; the
+// The converter (interface of driver::Converter). Every line the data hold is written; the
 // QMV header and the ImageRecord's `lines` get the number of lines written. Guarantees on bad
 // data: columns outside x start .. x end are ERR_BAD_DATA, so no position passes the line;
 // more than 65535 lines are ERR_IMAGE_TOO_LARGE.

@@ -17,7 +17,7 @@ namespace readers::gtx {
 // The layout the decoder works from: one strip of all lines at the data offset.
 strips::MhImage gtx_mh_image(const GtxRasterHeader& header);
 
-// The converter (interface of shell::Converter). Sizes QMV cannot hold (a width of 0, or a
+// The converter (interface of driver::Converter). Sizes QMV cannot hold (a width of 0, or a
 // width or line count above 65535) are ERR_IMAGE_TOO_LARGE; data reaching past the end of
 // the file are ERR_READ_FAILED; both before the output is created.
 [[nodiscard]] shell::Status convert_gtx_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,

@@ -28,7 +28,7 @@ enum class LineEnd { end_of_line, end_of_image };
 // cannot be read; ERR_BAD_DATA for op 4, 6 or 8 to 15.
 [[nodiscard]] shell::Status decode_optigraphics_line(common::InputFile& input, common::RunBuilder& runs, LineEnd& end);
 
-// The converter (interface of shell::Converter). Drops the dummy line and writes exactly the
+// The converter (interface of driver::Converter). Drops the dummy line and writes exactly the
 // header's line count less one: lines the data do not reach are empty, data beyond the count
 // are not read.
 [[nodiscard]] shell::Status convert_optigraphics_file(const std::string& input_path, std::string& output_path,

@@ -62,7 +62,7 @@ class TransitionList {
   std::vector<std::uint16_t> columns_;
 };
 
-// The converter (interface of shell::Converter). Writes exactly the header's line count:
+// The converter (interface of driver::Converter). Writes exactly the header's line count:
 // the leading empty lines count among them, lines the markers skip or the end code leaves
 // are empty, and lines beyond the count are dropped.
 [[nodiscard]] shell::Status convert_scangraphics_file(const std::string& input_path, std::string& output_path,

@@ -29,7 +29,7 @@ namespace readers::vidar {
 // op 2 or 3.
 [[nodiscard]] shell::Status decode_vidar_line(common::InputFile& input, common::RunBuilder& runs);
 
-// The converter (interface of shell::Converter). Decodes exactly the header's line count,
+// The converter (interface of driver::Converter). Decodes exactly the header's line count,
 // so the QMV header always matches the records behind it.
 [[nodiscard]] shell::Status convert_vidar_file(const std::string& input_path, std::string& output_path, qmv::ImageRecord& image,
                                  std::uint16_t flags);

@@ -101,12 +101,12 @@ shell::Status steered_converter(const std::string& input_path, std::string& outp
 
 int main(int argc, char** argv) {
   const std::string actions = steer();
-  shell::EditionPolicy edition = shell::STANDARD_EDITION;
-  if (actions.find("edition=earlier") != std::string::npos) edition = shell::EARLIER_EDITION;
-  if (actions.find("edition=upgrade") != std::string::npos) edition = shell::UPGRADE_EDITION;
-  if (actions.find("edition=group4") != std::string::npos) edition = shell::GROUP4_EDITION;
-  static const shell::ProgramIdentity identity{
+  driver::EditionPolicy edition = driver::STANDARD_EDITION;
+  if (actions.find("edition=earlier") != std::string::npos) edition = driver::EARLIER_EDITION;
+  if (actions.find("edition=upgrade") != std::string::npos) edition = driver::UPGRADE_EDITION;
+  if (actions.find("edition=group4") != std::string::npos) edition = driver::GROUP4_EDITION;
+  static const driver::ProgramIdentity identity{
       "Steered Test Conversion Utility\n", "Version 3.5 Revision A - Released", "Jan 01 1991",
       ".vid.rle.   ", steered_converter, edition, nullptr};
-  shell::converter_main(argc, argv, identity);
+  driver::converter_main(argc, argv, identity);
 }

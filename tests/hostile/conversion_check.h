@@ -34,7 +34,7 @@ enum class OutputKind {
 qmv::ImageRecord default_image_record();
 
 struct ConversionCall {
-  shell::Converter converter = nullptr;
+  driver::Converter converter = nullptr;
   OutputKind kind = OutputKind::qmv_raster;
   std::string dir;          // holds the input and its companions, nothing else
   std::string input_path;

@@ -56,11 +56,11 @@ struct VariantPlan {
 std::vector<Variant> make_variants(const Bytes& fixture, const VariantPlan& plan = {});
 
 struct ConverterJob {
-  ConverterJob(std::string suite, shell::Converter function, std::string input)
+  ConverterJob(std::string suite, driver::Converter function, std::string input)
       : name(std::move(suite)), converter(function), input_name(std::move(input)) {}
 
   std::string name;                  // names the suite's reproducer directory
-  shell::Converter converter = nullptr;
+  driver::Converter converter = nullptr;
   std::string input_name = "input.dat";
   OutputKind kind = OutputKind::qmv_raster;
   std::uint16_t flags = shell::CONVERT_VERBOSE;

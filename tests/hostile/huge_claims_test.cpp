@@ -20,7 +20,7 @@ namespace {
 
 struct Reader {
   const char* name;
-  shell::Converter converter;
+  driver::Converter converter;
 };
 
 void PrintTo(const Reader& reader, std::ostream* os) { *os << reader.name; }

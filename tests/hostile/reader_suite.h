@@ -20,7 +20,7 @@ inline std::string fixture_name(const testing::TestParamInfo<FormatFixture>& inf
 }
 
 // The harness over one fixture, with the reader's plan: the header densely, the rest sampled.
-inline std::string run_reader_fixture(const std::string& suite, shell::Converter converter,
+inline std::string run_reader_fixture(const std::string& suite, driver::Converter converter,
                                       const std::string& input_name, const FormatFixture& fixture,
                                       VariantPlan plan = {}) {
   ConverterJob job(suite + "-" + fixture.name, converter, input_name);

@@ -22,7 +22,7 @@ namespace {
 
 struct Reader {
   const char* name;
-  shell::Converter converter;
+  driver::Converter converter;
   std::vector<hostile::FormatFixture> (*fixtures)();
 };
 

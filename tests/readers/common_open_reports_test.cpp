@@ -25,7 +25,7 @@ namespace {
 
 struct Reader {
   const char* name;
-  shell::Converter converter;
+  driver::Converter converter;
   shell::Status missing_input;  // the status for an input that does not exist
   bool reports_input;           // prints the input's name and the system error
   bool reports_output;          // prints the output's name and the system error

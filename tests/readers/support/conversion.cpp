@@ -44,7 +44,7 @@ qmv::ImageRecord driver_image() {
   return image;
 }
 
-Conversion convert(shell::Converter converter, const Bytes& input, std::uint16_t flags, const qmv::ImageRecord& image,
+Conversion convert(driver::Converter converter, const Bytes& input, std::uint16_t flags, const qmv::ImageRecord& image,
                    const std::string& input_name) {
   testing_support::TempDir dir;
   const std::string input_path = dir.file(input_name);
@@ -66,12 +66,12 @@ Conversion convert(shell::Converter converter, const Bytes& input, std::uint16_t
   return c;
 }
 
-Conversion convert_bytes(shell::Converter converter, const Bytes& input, std::uint16_t flags,
+Conversion convert_bytes(driver::Converter converter, const Bytes& input, std::uint16_t flags,
                          const qmv::ImageRecord& image) {
   return convert(converter, input, flags, image, "input.img");
 }
 
-std::string round_trip(shell::Converter converter, const Bytes& input, const Raster& expected) {
+std::string round_trip(driver::Converter converter, const Bytes& input, const Raster& expected) {
   return check_round_trip(convert(converter, input), expected);
 }
 

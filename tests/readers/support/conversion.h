@@ -30,11 +30,11 @@ struct Conversion {
 qmv::ImageRecord driver_image();
 
 // Runs `converter` on `input` (written to a file named `input_name`).
-Conversion convert(shell::Converter converter, const Bytes& input, std::uint16_t flags = 0,
+Conversion convert(driver::Converter converter, const Bytes& input, std::uint16_t flags = 0,
                    const qmv::ImageRecord& image = driver_image(), const std::string& input_name = "input.dat");
 
 // `convert` with the record as given (an empty one unless told) and the input named input.img.
-Conversion convert_bytes(shell::Converter converter, const Bytes& input, std::uint16_t flags = 0,
+Conversion convert_bytes(driver::Converter converter, const Bytes& input, std::uint16_t flags = 0,
                          const qmv::ImageRecord& image = {});
 
 // The line records of the output in hex, the two header words left out, with the output
@@ -47,6 +47,6 @@ std::string records_or_status(const Conversion& c);
 std::string check_round_trip(const Conversion& c, const Raster& expected);
 
 // `convert` and check_round_trip.
-std::string round_trip(shell::Converter converter, const Bytes& input, const Raster& expected);
+std::string round_trip(driver::Converter converter, const Bytes& input, const Raster& expected);
 
 }  // namespace reader_test
