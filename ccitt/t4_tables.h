@@ -4,7 +4,7 @@
 //
 // Both tables are ordered by mh_length_index: entry v for a terminating code v, entry
 // 63 + v / 64 for a make-up code v, entry 103 - v for an EOL value v. So the code of any
-// value is one index away, for the decoder's trees and lookups and for the encoders alike.
+// value is one index away, for the decoder's lookup and for the encoders alike.
 #pragma once
 
 #include <array>

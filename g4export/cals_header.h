@@ -47,8 +47,9 @@ std::string moo_file_name(const std::string& input_path);
 
 // Writes the 2048-byte header at the output's current position. ERR_NONE; ERR_OPEN_FAILED
 // (the input cannot be opened or positioned); ERR_BAD_SLOT (a stored header block, or a
-// ".moo" file, shorter than a header: the ".moo" file is then kept); ERR_SHORT_WRITE. When the header came from a ".moo" file, its name
-// is stored in `used_moo_path` (for deletion once the conversion has succeeded).
+// ".moo" file, shorter than a header: the ".moo" file is then kept); ERR_SHORT_WRITE. When
+// the header came from a ".moo" file, its name is stored in `used_moo_path` (for deletion
+// once the conversion has succeeded).
 [[nodiscard]] shell::Status write_cals_header(platform::File& output, const std::string& input_path,
                                 std::uint16_t lines, std::uint16_t width,
                                 const qmv::ImageRecord& record, std::string& used_moo_path);

@@ -1,7 +1,7 @@
 // Group4ExportState: the record of one conversion of the Group 4 export, made for it by its
-// caller and gone with it. It holds the run's output kind, the output being written with its
-// strip layout and progress counts, the records appended to it, and the coder's part (mirror
-// flag, bit order, the two transition lists).
+// caller and gone with it. It holds the conversion's output kind, the output being written
+// with its strip layout and progress counts, the records appended to it, and the coder's part
+// (mirror flag, bit order, the two transition lists).
 #pragma once
 
 #include <array>
@@ -27,7 +27,7 @@ struct Group4ExportState : ccitt::Group4CoderState {
   // A conversion into `export_format` (see export_format_of), with its bit order.
   explicit Group4ExportState(std::int16_t export_format);
 
-  // GROUP4_FORMAT_MORVANE or GROUP4_FORMAT_CALS, fixed for the run.
+  // GROUP4_FORMAT_MORVANE or GROUP4_FORMAT_CALS, fixed for the conversion.
   std::int16_t export_format = GROUP4_FORMAT_MORVANE;
   platform::File output_handle;   // the output being written
   std::uint16_t current_strip = 0;   // from 1

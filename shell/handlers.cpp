@@ -115,16 +115,8 @@ const char* fp_error_name(int si_code) {
 
 void handle_fp_error(int, siginfo_t* info, void*) {
   set_ignored(SIGINT);
-  // Built in a fixed buffer: no allocation inside a signal handler.
-  char text[96];
-  std::size_t n = 0;
-  auto add = [&](const char* s) {
-    while (*s && n < sizeof text - 1) text[n++] = *s++;
-  };
-  add("\nFloating Point Error : ");
-  add(fp_error_name(info ? info->si_code : 0));
-  add(" : Program aborted\n");
-  text[n] = '\0';
+  char text[FP_ERROR_TEXT_SIZE];
+  std::size_t n = fp_error_text(info ? info->si_code : 0, text);
   put_console_string(std::string_view(text, n));
   restore_ctrl_c_handler();
   restore_critical_error_handler();
@@ -260,8 +252,17 @@ bool handle_critical_error(int error_number, bool writing) {
   return ask_key(critical_error_text(error_number, writing), "RA") == 'R';
 }
 
-std::string fp_error_text(int si_code) {
-  return std::string("\nFloating Point Error : ") + fp_error_name(si_code) + " : Program aborted\n";
+std::size_t fp_error_text(int si_code, std::span<char> buffer) {
+  std::size_t n = 0;
+  for (std::string_view part : {std::string_view("\nFloating Point Error : "),
+                                std::string_view(fp_error_name(si_code)),
+                                std::string_view(" : Program aborted\n")}) {
+    for (char c : part) {
+      if (n == buffer.size()) return n;
+      buffer[n++] = c;
+    }
+  }
+  return n;
 }
 
 char ask_key(std::string_view prompt, std::string_view allowed) {

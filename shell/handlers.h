@@ -7,6 +7,9 @@
 // during a file operation asks "R)etry, A)bort" on the terminal.
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace shell {
@@ -32,8 +35,12 @@ bool handle_critical_error(int error_number, bool writing);
 // The text of the device-error dialogue (without the key handling).
 std::string critical_error_text(int error_number, bool writing);
 
-// The floating-point abort text for a signal sub-code (si_code).
-std::string fp_error_text(int si_code);
+// Room for the floating-point abort text; the longest is 57 characters.
+constexpr std::size_t FP_ERROR_TEXT_SIZE = 80;
+
+// Writes the floating-point abort text for a signal sub-code (si_code) into `buffer`, cut to
+// its size, and returns its length. Allocates nothing: the SIGFPE handler builds it.
+std::size_t fp_error_text(int si_code, std::span<char> buffer);
 
 // Asks on the terminal until one of `allowed` (letters) is pressed; returns it in upper case.
 // Without a terminal the answer is the last allowed letter (A for Abort). Allocates nothing:

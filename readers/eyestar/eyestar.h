@@ -35,7 +35,8 @@ struct EyestarHeader {
 inline constexpr std::size_t EYESTAR_CODE_FILL = 4;
 
 // Decodes one coded line of `width` pixels into `record` (its black runs, left to right)
-// through the Modified Huffman code lookup. `data` holds the record's bytes followed by EYESTAR_CODE_FILL zero bytes.
+// through the Modified Huffman code lookup. `data` holds the record's bytes followed by
+// EYESTAR_CODE_FILL zero bytes.
 // Guarantees: reads stay inside `data`; every code consumes bits, so decoding ends; the line
 // ends at bits that form no code, at an EOL, or at a run longer than the pixels left (that
 // run is dropped); runs never pass the width. Make-up codes in a row add up; a terminating

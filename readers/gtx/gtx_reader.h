@@ -1,7 +1,7 @@
 // The GTX raster reader: the converter of gtxqmv. It reads the header and hands the one
 // block of Modified Huffman data, as a single strip with black as the foreground, to the
-// Modified Huffman image conversion, which checks the block against the file, writes the QMV output and shows
-// the progress. GTX run-lengths and Group 4 data are refused.
+// Modified Huffman image conversion, which checks the block against the file, writes the
+// QMV output and shows the progress. GTX run-lengths and Group 4 data are refused.
 #pragma once
 
 #include <cstdint>

@@ -65,9 +65,8 @@ strips::MhImage mh_image_of(const TiffImageInfo& info) {
   return image;
 }
 
-// The output of uncompressed and PackBits lines (finished records through a buffered file in
-// large blocks: a dense drawing's raster is as large as the image), the header words, the strip
-// count under -V, then the strips.
+// Uncompressed and PackBits lines go out as finished records in large blocks: a dense
+// drawing's raster is as large as the image.
 template <typename StripConverter>
 [[nodiscard]] shell::Status convert_strips(platform::File& input, const std::string& output_path, const TiffImageInfo& info,
                              bool verbose, StripConverter convert) {

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <span>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,11 +23,27 @@ TEST(Handlers, DeviceErrorTextsNameTheReasonAndTheChoice) {
 }
 
 TEST(Handlers, FloatingPointTextsNameTheKindWhenThereIsOne) {
-  EXPECT_EQ(shell::fp_error_text(FPE_FLTDIV), "\nFloating Point Error : Divide by zero : Program aborted\n");
-  EXPECT_EQ(shell::fp_error_text(FPE_INTDIV), "\nFloating Point Error : Divide by zero : Program aborted\n");
-  EXPECT_EQ(shell::fp_error_text(FPE_FLTINV), "\nFloating Point Error : Invalid : Program aborted\n");
-  EXPECT_EQ(shell::fp_error_text(FPE_FLTOVF), "\nFloating Point Error : Overflow : Program aborted\n");
-  EXPECT_EQ(shell::fp_error_text(0), "\nFloating Point Error :  : Program aborted\n");
+  struct Case { int si_code; const char* text; };
+  const Case cases[] = {
+      {FPE_FLTDIV, "\nFloating Point Error : Divide by zero : Program aborted\n"},
+      {FPE_INTDIV, "\nFloating Point Error : Divide by zero : Program aborted\n"},
+      {FPE_FLTINV, "\nFloating Point Error : Invalid : Program aborted\n"},
+      {FPE_FLTOVF, "\nFloating Point Error : Overflow : Program aborted\n"},
+      {0, "\nFloating Point Error :  : Program aborted\n"},
+  };
+  for (const auto& c : cases) {
+    char text[shell::FP_ERROR_TEXT_SIZE];
+    std::size_t n = shell::fp_error_text(c.si_code, text);
+    EXPECT_EQ(std::string(text, n), c.text) << c.si_code;
+  }
+}
+
+TEST(Handlers, FloatingPointTextStopsAtTheEndOfItsBuffer) {
+  char text[12];
+  std::memset(text, '#', sizeof text);
+  std::size_t n = shell::fp_error_text(FPE_FLTDIV, std::span<char>(text, 10));
+  EXPECT_EQ(n, 10u);
+  EXPECT_EQ(std::string(text, sizeof text), "\nFloating ##");
 }
 
 TEST(Handlers, WithoutATerminalTheDialogueAnswersAbort) {
