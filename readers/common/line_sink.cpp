@@ -126,7 +126,9 @@ shell::Status LineSink::write_bitmap(std::span<const std::uint8_t> bitmap, int s
   } catch (const std::bad_alloc&) {
     return shell::ERR_NO_MEMORY;
   }
-  const std::size_t words = qmv::bitmap_to_qmv_line(bitmap.data(), bitmap_record_.data(), width_, start_colour);
+  const std::size_t words =
+      qmv::bitmap_to_qmv_line(bitmap.data(), bitmap_record_.data(), width_, start_colour, bitmap_record_words_);
+  bitmap_record_words_ = words;
   return write_record({bitmap_record_.data(), words});
 }
 

@@ -103,6 +103,7 @@ class LineSink {
   std::uint32_t lines_written_ = 0;
   std::vector<std::uint8_t> record_;
   std::vector<std::uint16_t> bitmap_record_;  // words made by qmv::bitmap_to_qmv_line
+  std::size_t bitmap_record_words_ = 0;        // the last such record's length
 };
 
 // The start of every reader that writes through a buffered slot: opens the input for

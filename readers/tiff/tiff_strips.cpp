@@ -29,6 +29,7 @@ struct LineWork {
   std::size_t row_bytes = 0;
   std::vector<std::uint8_t> line;
   std::vector<std::uint16_t> words;
+  std::size_t previous_words = 0;  // the last record's length, which tells the next search how dense lines are
 
   shell::Status allocate(const TiffImageInfo& info, StripBytes& strip) {
     row_bytes = (std::size_t{info.ImageWidth} + 7) / 8;
@@ -46,7 +47,8 @@ struct LineWork {
   [[nodiscard]] shell::Status write_line(const std::uint8_t* bits, const TiffImageInfo& info, LineSink& sink) {
     const std::size_t n = qmv::bitmap_to_qmv_line(bits, words.data(),
                                                   static_cast<std::uint16_t>(info.ImageWidth),
-                                                  static_cast<int>(info.PhotometricInterpretation));
+                                                  static_cast<int>(info.PhotometricInterpretation), previous_words);
+    previous_words = n;
     return sink.write_record(std::span(words.data(), n));
   }
 };
