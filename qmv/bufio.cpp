@@ -14,14 +14,15 @@ namespace qmv {
 namespace {
 
 // One buffered file. Reading: buffer[current, end) has been read from the file and not yet
-// delivered. Writing: buffer[0, pending) has been accepted and not yet written; the buffer's
-// size is the block. `file_position`
+// delivered. Writing: buffer[0, pending) has been accepted and not yet written, less than a
+// block; the buffer holds a block and any room asked for behind it. `file_position`
 // is the file's own offset (the end of what was read into, or written from, the buffer).
 struct BufferedFileSlot {
   bool open = false;
   BufioMode mode = BufioMode::read;
   platform::File file;
   std::vector<std::uint8_t> buffer;
+  std::size_t block = 0;  // the write size of a slot being written
   std::size_t current = 0;
   std::size_t end = 0;
   std::size_t pending = 0;
@@ -62,7 +63,8 @@ shell::Status bufio_open(const std::string& path, BufioMode mode, int& slot, std
   if (free_slot == BUFIO_SLOTS) return shell::ERR_NO_FREE_SLOT;
   BufferedFileSlot s;
   try {
-    s.buffer.resize(mode == BufioMode::create ? std::max<std::size_t>(write_block, 1) : BUFIO_BUFFER_BYTES);
+    s.block = mode == BufioMode::create ? std::max<std::size_t>(write_block, 1) : 0;
+    s.buffer.resize(mode == BufioMode::create ? s.block : BUFIO_BUFFER_BYTES);
   } catch (const std::bad_alloc&) {
     return shell::ERR_NO_MEMORY;
   }
@@ -114,7 +116,7 @@ std::int64_t bufio_write(int slot, const void* source, std::size_t length) {
   BufferedFileSlot* s = slot_of(slot);
   if (s == nullptr) return -1;
   if (length == 0) return 0;
-  const std::size_t block = s->buffer.size();
+  const std::size_t block = s->block;
   if (block - s->pending < length && !write_pending(*s)) return -1;
   if (length > block) {
     if (!s->file.write_all(source, length)) return -1;
@@ -125,6 +127,39 @@ std::int64_t bufio_write(int slot, const void* source, std::size_t length) {
   }
   s->position += static_cast<std::int64_t>(length);
   return static_cast<std::int64_t>(length);
+}
+
+std::uint8_t* bufio_room(int slot, std::size_t length) {
+  BufferedFileSlot* s = slot_of(slot);
+  if (s == nullptr || s->mode != BufioMode::create) return nullptr;
+  if (s->buffer.size() - s->pending < length) {
+    try {
+      s->buffer.resize(s->block + length);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  std::uint8_t* room = s->buffer.data() + s->pending;
+  return reinterpret_cast<std::uintptr_t>(room) % alignof(std::uint16_t) == 0 ? room : nullptr;
+}
+
+std::int64_t bufio_commit(int slot, std::size_t length) {
+  BufferedFileSlot* s = slot_of(slot);
+  if (s == nullptr || s->mode != BufioMode::create || s->buffer.size() - s->pending < length) return -1;
+  s->pending += length;
+  s->position += static_cast<std::int64_t>(length);
+  // Whole blocks are written; what lies beyond them starts the next one.
+  std::size_t written = 0;
+  bool ok = true;
+  while (ok && s->pending - written >= s->block) {
+    ok = s->file.write_all(s->buffer.data() + written, s->block);
+    if (ok) s->file_position += static_cast<std::int64_t>(s->block);
+    written += s->block;
+  }
+  if (!ok) written = s->pending;  // as a failed flush, the bytes are dropped
+  if (written > 0) std::memmove(s->buffer.data(), s->buffer.data() + written, s->pending - written);
+  s->pending -= written;
+  return ok ? static_cast<std::int64_t>(length) : -1;
 }
 
 shell::Status bufio_seek(int slot, std::int64_t offset, bool relative) {

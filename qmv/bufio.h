@@ -40,6 +40,17 @@ std::int64_t bufio_read(int slot, void* destination, std::size_t length);
 // or the slot is not open.
 std::int64_t bufio_write(int slot, const void* source, std::size_t length);
 
+// Room for `length` bytes after those a slot being written holds, for a writer that makes
+// its bytes in place instead of passing them to bufio_write; the slot keeps it until the next
+// call for the slot. Null for a slot not being written, when the room cannot be had, or
+// when it would not start on a 2-byte boundary: the writer then uses bufio_write.
+std::uint8_t* bufio_room(int slot, std::size_t length);
+
+// Accepts the first `length` bytes of the room bufio_room gave, writing a whole block when
+// they complete one. Returns `length`, or -1 when the write fails, the slot is not being
+// written or `length` exceeds the room.
+std::int64_t bufio_commit(int slot, std::size_t length);
+
 // Moves the logical read position to `offset` (from the file start, or from the logical
 // position when `relative`). Returns ERR_NONE, or ERR_READ_FAILED when the target is before
 // the file start or the file seek fails; the next read then fails too. On a slot being written

@@ -119,15 +119,35 @@ shell::Status LineSink::write_record(std::span<const std::uint16_t> big_endian_w
   return put_record(reinterpret_cast<const std::uint8_t*>(big_endian_words.data()), 2 * big_endian_words.size());
 }
 
+std::uint16_t* LineSink::record_room(std::size_t words) {
+  if (backend_ != Backend::buffered) return nullptr;
+  return reinterpret_cast<std::uint16_t*>(qmv::bufio_room(slot_, 2 * words));
+}
+
+shell::Status LineSink::commit_record(std::size_t words) {
+  bool skip = false;
+  shell::Status status = take_line(skip);
+  if (status != shell::ERR_NONE || skip) return status;  // a skipped record is left in the room unwritten
+  if (words == 0) return shell::ERR_BAD_DATA;
+  return qmv::bufio_commit(slot_, 2 * words) == static_cast<std::int64_t>(2 * words) ? shell::ERR_NONE
+                                                                                      : shell::ERR_WRITE_FAILED;
+}
+
 shell::Status LineSink::write_bitmap(std::span<const std::uint8_t> bitmap, int start_colour) {
   if (bitmap.size() < (std::size_t{width_} + 7) / 8) return shell::ERR_BAD_DATA;
+  const std::size_t most = qmv::max_line_record_words(width_);
+  if (std::uint16_t* room = record_room(most); room != nullptr) {
+    bitmap_record_words_ = qmv::bitmap_to_qmv_line(bitmap.data(), room, width_, start_colour, bitmap_record_words_);
+    return commit_record(bitmap_record_words_);
+  }
   try {
-    bitmap_record_.resize(qmv::max_line_record_words(width_));
+    bitmap_record_.resize(most);
   } catch (const std::bad_alloc&) {
     return shell::ERR_NO_MEMORY;
   }
-  const std::size_t words = qmv::bitmap_to_qmv_line(bitmap.data(), bitmap_record_.data(), width_, start_colour);
-  return write_record({bitmap_record_.data(), words});
+  bitmap_record_words_ =
+      qmv::bitmap_to_qmv_line(bitmap.data(), bitmap_record_.data(), width_, start_colour, bitmap_record_words_);
+  return write_record({bitmap_record_.data(), bitmap_record_words_});
 }
 
 shell::Status LineSink::finish() {

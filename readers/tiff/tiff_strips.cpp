@@ -29,6 +29,7 @@ struct LineWork {
   std::size_t row_bytes = 0;
   std::vector<std::uint8_t> line;
   std::vector<std::uint16_t> words;
+  std::size_t previous_words = 0;  // the last record's length, which tells the next search how dense lines are
 
   shell::Status allocate(const TiffImageInfo& info, StripBytes& strip) {
     row_bytes = (std::size_t{info.ImageWidth} + 7) / 8;
@@ -44,10 +45,13 @@ struct LineWork {
   // The record of the line at `bits`: the black pixels are the 1 bits for
   // PhotometricInterpretation 0 and the 0 bits for 1, the bits that differ from white.
   [[nodiscard]] shell::Status write_line(const std::uint8_t* bits, const TiffImageInfo& info, LineSink& sink) {
-    const std::size_t n = qmv::bitmap_to_qmv_line(bits, words.data(),
+    // Made in the output's block where it has the room, so that it is not copied there.
+    std::uint16_t* room = sink.record_room(words.size());
+    const std::size_t n = qmv::bitmap_to_qmv_line(bits, room != nullptr ? room : words.data(),
                                                   static_cast<std::uint16_t>(info.ImageWidth),
-                                                  static_cast<int>(info.PhotometricInterpretation));
-    return sink.write_record(std::span(words.data(), n));
+                                                  static_cast<int>(info.PhotometricInterpretation), previous_words);
+    previous_words = n;
+    return room != nullptr ? sink.commit_record(n) : sink.write_record(std::span(words.data(), n));
   }
 };
 

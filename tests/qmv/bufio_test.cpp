@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -144,6 +145,58 @@ TEST(Bufio, WritesAreCollectedInBlocksAndLargeOnesBypassTheBuffer) {
     }
     EXPECT_EQ(read_file(dir.file("out")), expected);
   }
+}
+
+TEST(Bufio, BytesMadeInTheRoomAreWrittenInWholeBlocks) {
+  // Each step: bytes through bufio_write (room 0), or the first `n` of a room of `room` bytes.
+  struct Step { std::size_t n; std::size_t room = 0; };
+  struct Case {
+    std::vector<Step> steps;
+    std::size_t on_disk_before_flush;
+  };
+  const Case cases[] = {
+      {{{100, 200}}, 0},
+      {{{10}, {8182, 9000}}, 8192},            // the room completes the block
+      {{{10}, {8190, 9000}}, 8192},            // and starts the next one
+      {{{10}, {8000, 9000}, {300}}, 8010},     // a write that does not fit flushes what is held
+      {{{20000, 20000}, {4}}, 16384},          // a room larger than a block gives whole blocks
+      {{{6000, 7000}, {3000, 7000}, {1000, 7000}}, 8192},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    Bytes expected;
+    {
+      Slot slot(dir.file("out"), qmv::BufioMode::create);
+      ASSERT_EQ(slot.status, shell::ERR_NONE);
+      for (const Step& step : c.steps) {
+        Bytes chunk = pattern(step.n + expected.size());
+        chunk.erase(chunk.begin(), chunk.begin() + static_cast<long>(expected.size()));
+        if (step.room == 0) {
+          ASSERT_EQ(qmv::bufio_write(slot.number, chunk.data(), step.n), static_cast<std::int64_t>(step.n));
+        } else {
+          std::uint8_t* room = qmv::bufio_room(slot.number, step.room);
+          ASSERT_NE(room, nullptr);
+          std::fill(room, room + step.room, 0xEE);  // bytes beyond what is committed never count
+          std::copy(chunk.begin(), chunk.end(), room);
+          ASSERT_EQ(qmv::bufio_commit(slot.number, step.n), static_cast<std::int64_t>(step.n));
+        }
+        expected.insert(expected.end(), chunk.begin(), chunk.end());
+      }
+      EXPECT_EQ(read_file(dir.file("out")).size(), c.on_disk_before_flush);
+      EXPECT_EQ(qmv::bufio_tell(slot.number), static_cast<std::int64_t>(expected.size()));
+      ASSERT_EQ(qmv::bufio_flush(slot.number), shell::ERR_NONE);
+    }
+    EXPECT_EQ(read_file(dir.file("out")), expected);
+  }
+
+  TempDir dir;
+  write_file(dir.file("in"), pattern(10));
+  Slot reading(dir.file("in"), qmv::BufioMode::read);
+  EXPECT_EQ(qmv::bufio_room(reading.number, 10), nullptr);
+  EXPECT_EQ(qmv::bufio_commit(reading.number, 10), -1);
+  Slot writing(dir.file("out"), qmv::BufioMode::create);
+  ASSERT_NE(qmv::bufio_room(writing.number, 10), nullptr);
+  EXPECT_EQ(qmv::bufio_commit(writing.number, 9000), -1) << "more than the room";
 }
 
 TEST(Bufio, RewindLetsTheNextBytesReplaceTheStart) {
