@@ -72,14 +72,6 @@ class LineSink {
   // qmv::bitmap_to_qmv_line makes them): the count word, then the pairs.
   [[nodiscard]] shell::Status write_record(std::span<const std::uint16_t> big_endian_words);
 
-  // Room for a record of up to `words` words made in place, to be written by commit_record:
-  // for buffered output only (null otherwise, or when the room cannot be had: the caller
-  // then makes the record elsewhere and writes it with write_record).
-  std::uint16_t* record_room(std::size_t words);
-  // Writes the record of `words` big-endian words made in the room record_room gave, as
-  // write_record does.
-  [[nodiscard]] shell::Status commit_record(std::size_t words);
-
   // Writes the record of one bitmap line of the sink's width (pixel 0 in the top bit of the
   // first byte), made by qmv::bitmap_to_qmv_line: pixels whose bit differs from
   // `start_colour` are foreground. ERR_BAD_DATA when `bitmap` holds fewer bytes than the width
@@ -102,6 +94,13 @@ class LineSink {
   [[nodiscard]] shell::Status put_bytes(const std::uint8_t* bytes, std::size_t length);
   // One finished record (big-endian words, `length` bytes) to either backend.
   [[nodiscard]] shell::Status put_record(const std::uint8_t* record, std::size_t length);
+  // Room for a record of up to `words` words made in place, to be written by commit_record:
+  // for buffered output only (null otherwise, or when the room cannot be had: write_bitmap
+  // then makes the record in its own buffer).
+  std::uint16_t* record_room(std::size_t words);
+  // Writes the record of `words` big-endian words made in the room record_room gave, as
+  // write_record does.
+  [[nodiscard]] shell::Status commit_record(std::size_t words);
 
   Backend backend_ = Backend::none;
   int slot_ = -1;

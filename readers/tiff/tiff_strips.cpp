@@ -7,7 +7,6 @@
 #include <span>
 #include <vector>
 
-#include "qmv/bitmap_runs.h"
 #include "readers/common/progress.h"
 #include "readers/strips/strip_bytes.h"
 
@@ -19,7 +18,7 @@ using readers::strips::StripBytes;
 using readers::common::LineSink;
 using readers::common::ProgressMeter;
 
-// What every line of both converters needs: the line bytes and the record words.
+// What every line of both converters needs: the line bytes.
 struct LineWork {
   // Room behind the line for what a PackBits run can place beyond it: a literal run of up to
   // 128 bytes is copied whole, in 16-byte pieces, a repeat run fills all 128 bytes it could,
@@ -28,14 +27,11 @@ struct LineWork {
 
   std::size_t row_bytes = 0;
   std::vector<std::uint8_t> line;
-  std::vector<std::uint16_t> words;
-  std::size_t previous_words = 0;  // the last record's length, which tells the next search how dense lines are
 
   shell::Status allocate(const TiffImageInfo& info, StripBytes& strip) {
     row_bytes = (std::size_t{info.ImageWidth} + 7) / 8;
     try {
       line.assign(row_bytes + SPARE_BYTES, 0);
-      words.resize(qmv::max_line_record_words(static_cast<std::uint16_t>(info.ImageWidth)));
     } catch (const std::bad_alloc&) {
       return shell::ERR_NO_MEMORY;
     }
@@ -44,14 +40,8 @@ struct LineWork {
 
   // The record of the line at `bits`: the black pixels are the 1 bits for
   // PhotometricInterpretation 0 and the 0 bits for 1, the bits that differ from white.
-  [[nodiscard]] shell::Status write_line(const std::uint8_t* bits, const TiffImageInfo& info, LineSink& sink) {
-    // Made in the output's block where it has the room, so that it is not copied there.
-    std::uint16_t* room = sink.record_room(words.size());
-    const std::size_t n = qmv::bitmap_to_qmv_line(bits, room != nullptr ? room : words.data(),
-                                                  static_cast<std::uint16_t>(info.ImageWidth),
-                                                  static_cast<int>(info.PhotometricInterpretation), previous_words);
-    previous_words = n;
-    return room != nullptr ? sink.commit_record(n) : sink.write_record(std::span(words.data(), n));
+  [[nodiscard]] shell::Status write_line(const std::uint8_t* bits, const TiffImageInfo& info, LineSink& sink) const {
+    return sink.write_bitmap(std::span(bits, row_bytes), static_cast<int>(info.PhotometricInterpretation));
   }
 };
 
