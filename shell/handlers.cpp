@@ -1,5 +1,6 @@
 #include "shell/handlers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
@@ -275,13 +276,11 @@ char ask_key(std::string_view prompt, std::string_view allowed) {
       end_dialogue_line();
       return allowed.empty() ? '\0' : upper_case(allowed.back());
     }
-    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     if (key < 32 || key >= 127) continue;
-    bool taken = false;
-    for (char c : allowed) taken = taken || upper_case(c) == key;
-    if (!taken) continue;
+    const char pressed = upper_case(static_cast<char>(key));
+    if (std::ranges::none_of(allowed, [pressed](char c) { return upper_case(c) == pressed; })) continue;
     end_dialogue_line();
-    return static_cast<char>(key);
+    return pressed;
   }
 }
 
