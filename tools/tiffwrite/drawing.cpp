@@ -132,11 +132,14 @@ Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t see
 
   // Speckle: single pixels and small dots.
   const long specks = w * h / 2000;
-  for (long i = 0; i < specks; ++i) {
-    const long x = rnd.below(width), y = rnd.below(height);
-    const int size = rnd.below(4) == 0 ? 2 : 1;
-    pen.box(x, y, x + size, y + size);
-  }
+  const auto speckle = [&](long count) {
+    for (long i = 0; i < count; ++i) {
+      const long x = rnd.below(width), y = rnd.below(height);
+      const int size = rnd.below(4) == 0 ? 2 : 1;
+      pen.box(x, y, x + size, y + size);
+    }
+  };
+  speckle(specks);
   if (style != DrawingKind::hatched) return b;
 
   // Hatching: square patches, most of them hatched with thin lines at 45 or 135 degrees (some
@@ -159,11 +162,7 @@ Bitmap make_drawing(std::uint32_t width, std::uint32_t height, std::uint64_t see
       }
     }
   }
-  for (long i = 0; i < 3 * specks; ++i) {
-    const long x = rnd.below(width), y = rnd.below(height);
-    const int size = rnd.below(4) == 0 ? 2 : 1;
-    pen.box(x, y, x + size, y + size);
-  }
+  speckle(3 * specks);
   return b;
 }
 
