@@ -1,57 +1,20 @@
 #include "qmv/bitmap_runs.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/endian.h"
-#include "qmv/byte_order.h"
+#include "qmv/bitmap_words.h"
+#include "qmv/dense_words_avx2.h"
 
 namespace qmv {
 namespace {
 
-constexpr std::uint64_t TOP_PIXEL = std::uint64_t{1} << 63;
-
-constexpr std::uint16_t to_big_endian(std::uint16_t v) {
-  return std::endian::native == std::endian::little ? swap16(v) : v;
-}
-
-// The transitions of one 64-pixel word (pixel 0 in the top bit): the pixels whose colour
-// differs from the one before them, `before` (0 or 1) for the word's first pixel.
-inline std::uint64_t transitions(std::uint64_t word, std::uint64_t before) {
-  return word ^ ((word >> 1) | (before << 63));
-}
-
-// Writes the record positions of a word's transitions right to left, so that the values
-// width - column come out in ascending order as the record stores them. Bit b of the word
-// is column column0 + 63 - b, so width - column = base + b, with base = width - column0 - 63
-// (counted modulo 2^16: the tail word's base can lie below 0, its values never do).
-inline void put_transitions(std::uint64_t edges, std::uint16_t base, std::uint16_t*& out) {
-  while (edges != 0) {
-    *out++ = to_big_endian(static_cast<std::uint16_t>(base + std::countr_zero(edges)));
-    edges &= edges - 1;
-  }
-}
-
-// The same for lines where nearly every word holds transitions: four slots are written
-// whatever the word holds and the pointer moves past the real ones only, so that the loop
-// ends where it is predicted to (a word rarely holds more than four) at the cost of the
-// empty slots' stores. A slot past the last transition gets a value that the next ones
-// overwrite; `out` needs room for three words beyond the record.
-inline void put_transitions_four_at_a_time(std::uint64_t edges, std::uint16_t base, std::uint16_t*& out) {
-  do {
-    const std::uint64_t e1 = edges & (edges - 1);
-    const std::uint64_t e2 = e1 & (e1 - 1);
-    const std::uint64_t e3 = e2 & (e2 - 1);
-    // The top pixel keeps countr_zero defined for an empty slot; it never changes a real one.
-    out[0] = to_big_endian(static_cast<std::uint16_t>(base + std::countr_zero(edges | TOP_PIXEL)));
-    out[1] = to_big_endian(static_cast<std::uint16_t>(base + std::countr_zero(e1 | TOP_PIXEL)));
-    out[2] = to_big_endian(static_cast<std::uint16_t>(base + std::countr_zero(e2 | TOP_PIXEL)));
-    out[3] = to_big_endian(static_cast<std::uint16_t>(base + std::countr_zero(e3 | TOP_PIXEL)));
-    out += static_cast<int>(edges != 0) + static_cast<int>(e1 != 0) + static_cast<int>(e2 != 0) +
-           static_cast<int>(e3 != 0);
-    edges = e3 & (e3 - 1);
-  } while (edges != 0);
-}
+using bitmap_words::put_transitions;
+using bitmap_words::put_transitions_four_at_a_time;
+using bitmap_words::to_big_endian;
+using bitmap_words::TOP_PIXEL;
+using bitmap_words::transitions;
+using bitmap_words::word_base;
 
 // The full words of a line, right to left, from the one that ends at byte `end`; `left` is
 // the first of them and gives the pixel before each next one, `start` the pixel before the
@@ -64,7 +27,7 @@ void put_full_words(const std::uint8_t* bitmap, std::size_t end, std::uint64_t l
     const std::uint64_t word = left;
     left = i == 0 ? start : platform::get_be64(bitmap + i - 8);
     const std::uint64_t edges = transitions(word, left & 1u);
-    const auto base = static_cast<std::uint16_t>(std::size_t{width} - 8 * i - 63);
+    const std::uint16_t base = word_base(width, 8 * i);
     if constexpr (FourAtATime) {
       put_transitions_four_at_a_time(edges, base, out);
     } else {
@@ -75,8 +38,12 @@ void put_full_words(const std::uint8_t* bitmap, std::size_t end, std::uint64_t l
 
 }  // namespace
 
+DenseSearch fastest_dense_search() {
+  return dense_words_avx2_available() ? DenseSearch::four_words : DenseSearch::four_slots;
+}
+
 std::size_t bitmap_to_qmv_line(const std::uint8_t* bitmap, std::uint16_t* words, std::uint16_t width,
-                               int start_colour, std::size_t previous_words) {
+                               int start_colour, std::size_t previous_words, DenseSearch dense) {
   const std::uint64_t start = start_colour != 0 ? 1 : 0;
   std::uint16_t* out = words + 1;
 
@@ -91,15 +58,16 @@ std::size_t bitmap_to_qmv_line(const std::uint8_t* bitmap, std::uint16_t* words,
   const std::uint64_t edge_pixel = TOP_PIXEL >> tail_pixels;
   const std::uint64_t tail_word = (platform::get_be64(tail) & kept) | (start != 0 ? edge_pixel : 0);
   const std::uint64_t left = tail_byte == 0 ? start : platform::get_be64(bitmap + tail_byte - 8);
-  put_transitions(transitions(tail_word, left & 1u) & (kept | edge_pixel),
-                  static_cast<std::uint16_t>(std::size_t{width} - 8 * tail_byte - 63), out);
+  put_transitions(transitions(tail_word, left & 1u) & (kept | edge_pixel), word_base(width, 8 * tail_byte), out);
 
   // Lines resemble the line before them: after one with more than about 1.6 transitions a
   // word, mispredicted ends of the word loop cost more than the empty slots of four at a time.
-  if (previous_words > std::size_t{width} / 40) {
-    put_full_words<true>(bitmap, tail_byte, left, start, width, out);
-  } else {
+  if (previous_words <= std::size_t{width} / 40) {
     put_full_words<false>(bitmap, tail_byte, left, start, width, out);
+  } else if (dense == DenseSearch::four_words && dense_words_avx2_available()) {
+    put_dense_words_avx2(bitmap, tail_byte / 8, start, width, out);
+  } else {
+    put_full_words<true>(bitmap, tail_byte, left, start, width, out);
   }
   const auto positions = static_cast<std::size_t>(out - (words + 1));
   words[0] = to_big_endian(static_cast<std::uint16_t>(positions / 2));

@@ -11,15 +11,27 @@ using testing_support::to_hex;
 
 namespace {
 
-// What the line before returned: none, and one dense enough to have the line searched four
-// transitions at a time. Both give the same records.
-constexpr std::size_t PREVIOUS_WORDS[] = {0, 65537};
+// The ways of searching a line, each chosen by what the line before returned and by the dense
+// search: none before (one transition at a time), and after a dense line four slots a word or
+// four words at a time (the first where the processor lacks AVX2). All give the same records.
+struct Way {
+  std::size_t previous;
+  qmv::DenseSearch dense;
+};
+constexpr Way WAYS[] = {{0, qmv::DenseSearch::four_slots},
+                        {65537, qmv::DenseSearch::four_slots},
+                        {65537, qmv::DenseSearch::four_words}};
+
+std::string way_name(const Way& way) {
+  return way.previous == 0 ? "after nothing"
+         : way.dense == qmv::DenseSearch::four_slots ? "four slots" : "four words";
+}
 
 // The record as bytes, as a caller writes it.
 std::string record_hex(const Bytes& bitmap, std::uint16_t width, int start_colour, std::size_t* words_out = nullptr,
-                       std::size_t previous_words = 0) {
+                       const Way& way = WAYS[0]) {
   std::vector<std::uint16_t> words(qmv::max_line_record_words(width) + 4, 0xAAAA);
-  std::size_t n = qmv::bitmap_to_qmv_line(bitmap.data(), words.data(), width, start_colour, previous_words);
+  std::size_t n = qmv::bitmap_to_qmv_line(bitmap.data(), words.data(), width, start_colour, way.previous, way.dense);
   if (words_out) *words_out = n;
   EXPECT_EQ(words[qmv::max_line_record_words(width)], 0xAAAA) << "wrote past the record";
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data());
@@ -44,9 +56,9 @@ TEST(BitmapRuns, ExamplesGiveTheirRecords) {
       {"ff ff ff ff ff ff ff ff ff fe", 80, 1, "00 01 00 00 00 01"},  // a skipped word, then one edge
   };
   for (const auto& c : cases) {
-    for (std::size_t previous : PREVIOUS_WORDS) {
-      EXPECT_EQ(record_hex(from_hex(c.bitmap), c.width, c.start, nullptr, previous), c.record)
-          << c.bitmap << " / " << c.width << " after " << previous;
+    for (const Way& way : WAYS) {
+      EXPECT_EQ(record_hex(from_hex(c.bitmap), c.width, c.start, nullptr, way), c.record)
+          << c.bitmap << " / " << c.width << ", " << way_name(way);
     }
   }
 }
@@ -54,10 +66,10 @@ TEST(BitmapRuns, ExamplesGiveTheirRecords) {
 TEST(BitmapRuns, AlternatingPixelsOfOddWidthFillEveryWord) {
   for (std::uint16_t width : {std::uint16_t{1}, std::uint16_t{9}, std::uint16_t{17}, std::uint16_t{65535}}) {
     Bytes bitmap((width + 7) / 8, 0xAA);  // pixel 0 set, then alternating
-    for (std::size_t previous : PREVIOUS_WORDS) {
+    for (const Way& way : WAYS) {
       std::size_t n = 0;
-      record_hex(bitmap, width, 0, &n, previous);
-      EXPECT_EQ(n, std::size_t{width} + 2) << width << " after " << previous;
+      record_hex(bitmap, width, 0, &n, way);
+      EXPECT_EQ(n, std::size_t{width} + 2) << width << ", " << way_name(way);
     }
   }
 }
@@ -68,14 +80,14 @@ TEST(BitmapRuns, LinesOfEveryBoundaryWidthRoundTrip) {
   for (std::uint16_t width : widths) {
     for (int start : {0, 1}) {
       for (const auto& line : qmv_test::sample_lines(width, width * 2u + start)) {
-        for (std::size_t previous : PREVIOUS_WORDS) {
+        for (const Way& way : WAYS) {
           std::vector<std::uint16_t> words(qmv::max_line_record_words(width));
-          std::size_t n = qmv::bitmap_to_qmv_line(line.data(), words.data(), width, start, previous);
+          std::size_t n = qmv::bitmap_to_qmv_line(line.data(), words.data(), width, start, way.previous, way.dense);
           const auto* p = reinterpret_cast<const std::uint8_t*>(words.data());
           Bytes bytes(p, p + 2 * n);
           std::size_t at = 0;
           EXPECT_EQ(qmv_test::decode_record(bytes, at, width), qmv_test::bitmap_pixels(line, width, start))
-              << "width " << width << " start " << start << " after " << previous;
+              << "width " << width << " start " << start << ", " << way_name(way);
           EXPECT_EQ(at, bytes.size());
         }
       }

@@ -60,6 +60,13 @@ inline std::vector<std::vector<std::uint8_t>> sample_lines(std::uint16_t width, 
   std::bernoulli_distribution edge(0.01);
   bool colour = false;
   line([&](unsigned) { if (edge(rng)) colour = !colour; return colour; });
+  // Hatching densities, two to four transitions a 64-pixel word with some words holding more,
+  // as the densest scans have: the four-slot searches' overflow paths.
+  for (double p : {0.04, 0.07}) {
+    std::bernoulli_distribution hatch_edge(p);
+    colour = false;
+    line([&](unsigned) { if (hatch_edge(rng)) colour = !colour; return colour; });
+  }
   return lines;
 }
 

@@ -1,0 +1,163 @@
+#include "qmv/dense_words_avx2.h"
+
+#include <bit>
+#include <cstdlib>
+
+#include "platform/endian.h"
+#include "qmv/bitmap_words.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QMV_HAVE_AVX2_PATH 1
+#endif
+
+namespace qmv {
+
+#ifdef QMV_HAVE_AVX2_PATH
+
+namespace {
+
+using bitmap_words::put_transitions;
+using bitmap_words::put_transitions_four_at_a_time;
+using bitmap_words::transitions;
+using bitmap_words::word_base;
+
+// Only the functions below use AVX2, so the rest of the program still runs on any x86-64.
+#define QMV_AVX2 __attribute__((target("avx2,popcnt")))
+
+// Four words whose transitions did not all fit their four slots: what is left of each word
+// (0 where all fitted) and where each word's positions begin.
+struct Overflow {
+  __m256i rest;
+  std::uint16_t* at[4];
+  std::size_t first_word;
+};
+
+// The number of set bits of each 64-bit lane, in the lane's low 16 bits.
+QMV_AVX2 inline __m256i lane_popcount(__m256i v) {
+  const __m256i nibble_bits = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,  //
+                                               0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+  const __m256i low_nibbles = _mm256_set1_epi8(0x0F);
+  const __m256i low = _mm256_and_si256(v, low_nibbles);
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_nibbles);
+  const __m256i bytes =
+      _mm256_add_epi8(_mm256_shuffle_epi8(nibble_bits, low), _mm256_shuffle_epi8(nibble_bits, high));
+  return _mm256_sad_epu8(bytes, _mm256_setzero_si256());
+}
+
+// The position of each lane's lowest transition (64 for none) shifted into 16-bit field
+// `slot` of the lane, and that transition cleared from `edges`.
+QMV_AVX2 inline __m256i take_lowest(__m256i& edges, int slot) {
+  const __m256i minus_one = _mm256_add_epi64(edges, _mm256_set1_epi64x(-1));
+  const __m256i below_lowest = _mm256_andnot_si256(edges, minus_one);  // the bits under it
+  edges = _mm256_and_si256(edges, minus_one);
+  return _mm256_sll_epi64(lane_popcount(below_lowest), _mm_cvtsi32_si128(16 * slot));
+}
+
+}  // namespace
+
+bool dense_words_avx2_available() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+}
+
+// Words are taken four at a time from the right, word w0 to w0 + 3 in lanes 0 to 3, so
+// lane 3 comes first in the record. Each lane's first four positions are found at once (the
+// lowest transition's position is the number of bits below it) and packed into one 64-bit
+// lane, bytes swapped to big-endian; the lanes are stored in record order, each where the one
+// before ends, so a lane's empty slots are overwritten by the next. A lane with more than four
+// transitions leaves a gap behind its four; those, a few in a line, are filled afterwards,
+// so the loop has no branch that depends on the pixels.
+QMV_AVX2 void put_dense_words_avx2(const std::uint8_t* bitmap, std::size_t words, std::uint64_t start,
+                                   std::uint16_t width, std::uint16_t*& out) {
+  const __m256i word_bytes_reversed = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
+                                                       7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i field_bytes_swapped = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14,  //
+                                                       1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  Overflow overflows[1024 / 4];  // a line has at most 1023 full words
+  std::size_t overflow_count = 0;
+  std::uint16_t* o = out;
+  std::size_t w = words;  // words w and up are done
+  // A block needs the word before its first, so word 0 is left to the loop after this one.
+  if (w >= 5) {
+    std::size_t w0 = w - 4;
+    const std::uint16_t b = word_base(width, 64 * w0);
+    __m256i bases = _mm256_setr_epi16(
+        static_cast<short>(b), static_cast<short>(b), static_cast<short>(b), static_cast<short>(b),
+        static_cast<short>(b - 64), static_cast<short>(b - 64), static_cast<short>(b - 64), static_cast<short>(b - 64),
+        static_cast<short>(b - 128), static_cast<short>(b - 128), static_cast<short>(b - 128),
+        static_cast<short>(b - 128), static_cast<short>(b - 192), static_cast<short>(b - 192),
+        static_cast<short>(b - 192), static_cast<short>(b - 192));
+    const __m256i next_block_bases = _mm256_set1_epi16(256);
+    for (;;) {
+      const std::uint8_t* p = bitmap + 8 * w0;
+      const __m256i pixels =
+          _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), word_bytes_reversed);
+      const __m256i before =
+          _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 8)), word_bytes_reversed);
+      __m256i edges =
+          _mm256_xor_si256(pixels, _mm256_or_si256(_mm256_srli_epi64(pixels, 1), _mm256_slli_epi64(before, 63)));
+      alignas(32) std::uint64_t lane_edges[4];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lane_edges), edges);
+
+      __m256i slots = take_lowest(edges, 0);
+      slots = _mm256_or_si256(slots, take_lowest(edges, 1));
+      slots = _mm256_or_si256(slots, take_lowest(edges, 2));
+      slots = _mm256_or_si256(slots, take_lowest(edges, 3));
+      slots = _mm256_shuffle_epi8(_mm256_add_epi16(slots, bases), field_bytes_swapped);
+
+      const __m128i lanes01 = _mm256_castsi256_si128(slots);
+      const __m128i lanes23 = _mm256_extracti128_si256(slots, 1);
+      Overflow& overflow = overflows[overflow_count];
+      overflow.at[3] = o;
+      _mm_storeh_pd(reinterpret_cast<double*>(o), _mm_castsi128_pd(lanes23));
+      o += std::popcount(lane_edges[3]);
+      overflow.at[2] = o;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), lanes23);
+      o += std::popcount(lane_edges[2]);
+      overflow.at[1] = o;
+      _mm_storeh_pd(reinterpret_cast<double*>(o), _mm_castsi128_pd(lanes01));
+      o += std::popcount(lane_edges[1]);
+      overflow.at[0] = o;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), lanes01);
+      o += std::popcount(lane_edges[0]);
+      overflow.rest = edges;
+      overflow.first_word = w0;
+      overflow_count += _mm256_testz_si256(edges, edges) == 0 ? 1 : 0;
+
+      bases = _mm256_add_epi16(bases, next_block_bases);
+      w = w0;
+      if (w0 < 5) break;
+      w0 -= 4;
+    }
+  }
+
+  for (std::size_t i = 0; i < overflow_count; ++i) {
+    alignas(32) std::uint64_t rest[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rest), overflows[i].rest);
+    for (int lane = 0; lane < 4; ++lane) {
+      if (rest[lane] == 0) continue;
+      std::uint16_t* gap = overflows[i].at[lane] + 4;
+      put_transitions(rest[lane], word_base(width, 64 * (overflows[i].first_word + lane)), gap);
+    }
+  }
+
+  while (w > 0) {
+    --w;
+    const std::uint64_t before = w == 0 ? start : platform::get_be64(bitmap + 8 * w - 8) & 1u;
+    put_transitions_four_at_a_time(transitions(platform::get_be64(bitmap + 8 * w), before),
+                                   word_base(width, 64 * w), o);
+  }
+  out = o;
+}
+
+#else
+
+bool dense_words_avx2_available() { return false; }
+
+void put_dense_words_avx2(const std::uint8_t*, std::size_t, std::uint64_t, std::uint16_t, std::uint16_t*&) {
+  std::abort();  // never called: dense_words_avx2_available() is false
+}
+
+#endif
+
+}  // namespace qmv
