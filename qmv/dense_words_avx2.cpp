@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/endian.h"
 #include "qmv/bitmap_words.h"
@@ -26,11 +27,12 @@ using bitmap_words::word_base;
 #define QMV_AVX2 __attribute__((target("avx2,popcnt")))
 
 // Four words whose transitions did not all fit their four slots: what is left of each word
-// (0 where all fitted) and where each word's positions begin.
+// (0 where all fitted), the lanes where something is, and where each word's positions begin.
 struct Overflow {
   __m256i rest;
   std::uint16_t* at[4];
   std::size_t first_word;
+  unsigned lanes;
 };
 
 // The number of set bits of each 64-bit lane, in the lane's low 16 bits.
@@ -122,7 +124,9 @@ QMV_AVX2 void put_dense_words_avx2(const std::uint8_t* bitmap, std::size_t words
       o += std::popcount(lane_edges[0]);
       overflow.rest = edges;
       overflow.first_word = w0;
-      overflow_count += _mm256_testz_si256(edges, edges) == 0 ? 1 : 0;
+      overflow.lanes = ~static_cast<unsigned>(_mm256_movemask_pd(
+                           _mm256_castsi256_pd(_mm256_cmpeq_epi64(edges, _mm256_setzero_si256())))) & 0xFu;
+      overflow_count += overflow.lanes != 0 ? 1 : 0;
 
       bases = _mm256_add_epi16(bases, next_block_bases);
       w = w0;
@@ -131,21 +135,29 @@ QMV_AVX2 void put_dense_words_avx2(const std::uint8_t* bitmap, std::size_t words
     }
   }
 
-  for (std::size_t i = 0; i < overflow_count; ++i) {
-    alignas(32) std::uint64_t rest[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(rest), overflows[i].rest);
-    for (int lane = 0; lane < 4; ++lane) {
-      if (rest[lane] == 0) continue;
-      std::uint16_t* gap = overflows[i].at[lane] + 4;
-      put_transitions(rest[lane], word_base(width, 64 * (overflows[i].first_word + lane)), gap);
-    }
-  }
-
   while (w > 0) {
     --w;
     const std::uint64_t before = w == 0 ? start : platform::get_be64(bitmap + 8 * w - 8) & 1u;
     put_transitions_four_at_a_time(transitions(platform::get_be64(bitmap + 8 * w), before),
                                    word_base(width, 64 * w), o);
+  }
+
+  // The gaps, once everything after them is written: four slots again, and the four
+  // positions after the gap put back, since they are written over when the gap is shorter
+  // (they lie within what the loops above wrote).
+  for (std::size_t i = 0; i < overflow_count; ++i) {
+    const Overflow& overflow = overflows[i];
+    alignas(32) std::uint64_t rest[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(rest), overflow.rest);
+    for (unsigned lanes = overflow.lanes; lanes != 0; lanes &= lanes - 1) {
+      const int lane = std::countr_zero(lanes);
+      std::uint16_t* gap = overflow.at[lane] + 4;
+      std::uint16_t* after_gap = gap + std::popcount(rest[lane]);
+      std::uint64_t kept_after_gap;
+      std::memcpy(&kept_after_gap, after_gap, sizeof kept_after_gap);
+      put_transitions_four_at_a_time(rest[lane], word_base(width, 64 * (overflow.first_word + lane)), gap);
+      std::memcpy(after_gap, &kept_after_gap, sizeof kept_after_gap);
+    }
   }
   out = o;
 }
