@@ -56,6 +56,19 @@ QMV_AVX2 inline __m256i take_lowest(__m256i& edges, int slot) {
   return _mm256_sll_epi64(lane_popcount(below_lowest), _mm_cvtsi32_si128(16 * slot));
 }
 
+// Stores the four slots of the high or low lane of `two_lanes` at `o`, notes there in `at`,
+// and moves `o` past the lane's real positions, as many as its word has transitions.
+template <bool High>
+QMV_AVX2 inline void store_lane(__m128i two_lanes, std::uint64_t word_edges, std::uint16_t*& at, std::uint16_t*& o) {
+  at = o;
+  if constexpr (High) {
+    _mm_storeh_pd(reinterpret_cast<double*>(o), _mm_castsi128_pd(two_lanes));
+  } else {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), two_lanes);
+  }
+  o += std::popcount(word_edges);
+}
+
 }  // namespace
 
 bool dense_words_avx2_available() {
@@ -110,18 +123,10 @@ QMV_AVX2 void put_dense_words_avx2(const std::uint8_t* bitmap, std::size_t words
       const __m128i lanes01 = _mm256_castsi256_si128(slots);
       const __m128i lanes23 = _mm256_extracti128_si256(slots, 1);
       Overflow& overflow = overflows[overflow_count];
-      overflow.at[3] = o;
-      _mm_storeh_pd(reinterpret_cast<double*>(o), _mm_castsi128_pd(lanes23));
-      o += std::popcount(lane_edges[3]);
-      overflow.at[2] = o;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), lanes23);
-      o += std::popcount(lane_edges[2]);
-      overflow.at[1] = o;
-      _mm_storeh_pd(reinterpret_cast<double*>(o), _mm_castsi128_pd(lanes01));
-      o += std::popcount(lane_edges[1]);
-      overflow.at[0] = o;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), lanes01);
-      o += std::popcount(lane_edges[0]);
+      store_lane<true>(lanes23, lane_edges[3], overflow.at[3], o);
+      store_lane<false>(lanes23, lane_edges[2], overflow.at[2], o);
+      store_lane<true>(lanes01, lane_edges[1], overflow.at[1], o);
+      store_lane<false>(lanes01, lane_edges[0], overflow.at[0], o);
       overflow.rest = edges;
       overflow.first_word = w0;
       overflow.lanes = ~static_cast<unsigned>(_mm256_movemask_pd(
