@@ -75,8 +75,10 @@ TEST(BitmapRuns, AlternatingPixelsOfOddWidthFillEveryWord) {
 }
 
 TEST(BitmapRuns, LinesOfEveryBoundaryWidthRoundTrip) {
+  // Past the byte and word boundaries, 319 to 640 give 4 to 10 full words: the four-word
+  // search's blocks with 1 to 4 words left over.
   const std::uint16_t widths[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 71, 72, 73,
-                                  8007, 8008, 8009, 16384, 32768, 65535};
+                                  319, 320, 447, 575, 640, 8007, 8008, 8009, 16384, 32768, 65535};
   for (std::uint16_t width : widths) {
     for (int start : {0, 1}) {
       for (const auto& line : qmv_test::sample_lines(width, width * 2u + start)) {
