@@ -65,7 +65,7 @@ std::size_t bitmap_to_qmv_line(const std::uint8_t* bitmap, std::uint16_t* words,
   if (previous_words <= std::size_t{width} / 40) {
     put_full_words<false>(bitmap, tail_byte, left, start, width, out);
   } else if (dense == DenseSearch::four_words && dense_words_avx2_available()) {
-    put_dense_words_avx2(bitmap, tail_byte / 8, start, width, out);
+    out = put_dense_words_avx2(bitmap, tail_byte / 8, start, width, out);
   } else {
     put_full_words<true>(bitmap, tail_byte, left, start, width, out);
   }

@@ -82,8 +82,8 @@ bool dense_words_avx2_available() {
 // before ends, so a lane's empty slots are overwritten by the next. A lane with more than four
 // transitions leaves a gap behind its four; those, a few in a line, are filled afterwards,
 // so the loop has no branch that depends on the pixels.
-QMV_AVX2 void put_dense_words_avx2(const std::uint8_t* bitmap, std::size_t words, std::uint64_t start,
-                                   std::uint16_t width, std::uint16_t*& out) {
+QMV_AVX2 std::uint16_t* put_dense_words_avx2(const std::uint8_t* bitmap, std::size_t words, std::uint64_t start,
+                                             std::uint16_t width, std::uint16_t* out) {
   const __m256i word_bytes_reversed = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
                                                        7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
   const __m256i field_bytes_swapped = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14,  //
@@ -164,14 +164,14 @@ QMV_AVX2 void put_dense_words_avx2(const std::uint8_t* bitmap, std::size_t words
       std::memcpy(after_gap, &kept_after_gap, sizeof kept_after_gap);
     }
   }
-  out = o;
+  return o;
 }
 
 #else
 
 bool dense_words_avx2_available() { return false; }
 
-void put_dense_words_avx2(const std::uint8_t*, std::size_t, std::uint64_t, std::uint16_t, std::uint16_t*&) {
+std::uint16_t* put_dense_words_avx2(const std::uint8_t*, std::size_t, std::uint64_t, std::uint16_t, std::uint16_t*) {
   std::abort();  // never called: dense_words_avx2_available() is false
 }
 
