@@ -58,14 +58,12 @@ QMV_AVX2 inline __m256i take_lowest(__m256i& edges, int slot) {
 
 // Stores the four slots of the high or low lane of `two_lanes` at `o`, notes there in `at`,
 // and moves `o` past the lane's real positions, as many as its word has transitions.
+// (Stored through memcpy: the record's words are 16-bit, the lane is one 64-bit value.)
 template <bool High>
 QMV_AVX2 inline void store_lane(__m128i two_lanes, std::uint64_t word_edges, std::uint16_t*& at, std::uint16_t*& o) {
   at = o;
-  if constexpr (High) {
-    _mm_storeh_pd(reinterpret_cast<double*>(o), _mm_castsi128_pd(two_lanes));
-  } else {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), two_lanes);
-  }
+  const auto slots = static_cast<std::uint64_t>(High ? _mm_extract_epi64(two_lanes, 1) : _mm_cvtsi128_si64(two_lanes));
+  std::memcpy(o, &slots, sizeof slots);
   o += std::popcount(word_edges);
 }
 
