@@ -9,32 +9,12 @@
 namespace qmv {
 namespace {
 
+using bitmap_words::put_full_words;
 using bitmap_words::put_transitions;
-using bitmap_words::put_transitions_four_at_a_time;
 using bitmap_words::to_big_endian;
 using bitmap_words::TOP_PIXEL;
 using bitmap_words::transitions;
 using bitmap_words::word_base;
-
-// The full words of a line, right to left, from the one that ends at byte `end`; `left` is
-// the first of them and gives the pixel before each next one, `start` the pixel before the
-// line.
-template <bool FourAtATime>
-void put_full_words(const std::uint8_t* bitmap, std::size_t end, std::uint64_t left, std::uint64_t start,
-                    std::uint16_t width, std::uint16_t*& out) {
-  for (std::size_t i = end; i > 0;) {
-    i -= 8;
-    const std::uint64_t word = left;
-    left = i == 0 ? start : platform::get_be64(bitmap + i - 8);
-    const std::uint64_t edges = transitions(word, left & 1u);
-    const std::uint16_t base = word_base(width, 8 * i);
-    if constexpr (FourAtATime) {
-      put_transitions_four_at_a_time(edges, base, out);
-    } else {
-      put_transitions(edges, base, out);
-    }
-  }
-}
 
 }  // namespace
 
@@ -63,11 +43,11 @@ std::size_t bitmap_to_qmv_line(const std::uint8_t* bitmap, std::uint16_t* words,
   // Lines resemble the line before them: after one with more than about 1.6 transitions a
   // word, mispredicted ends of the word loop cost more than the empty slots of four at a time.
   if (previous_words <= std::size_t{width} / 40) {
-    put_full_words<false>(bitmap, tail_byte, left, start, width, out);
+    out = put_full_words<false>(bitmap, tail_byte, left, start, width, out);
   } else if (dense == DenseSearch::four_words && dense_words_avx2_available()) {
     out = put_dense_words_avx2(bitmap, tail_byte / 8, start, width, out);
   } else {
-    put_full_words<true>(bitmap, tail_byte, left, start, width, out);
+    out = put_full_words<true>(bitmap, tail_byte, left, start, width, out);
   }
   const auto positions = static_cast<std::size_t>(out - (words + 1));
   words[0] = to_big_endian(static_cast<std::uint16_t>(positions / 2));

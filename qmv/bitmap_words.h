@@ -3,8 +3,10 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/endian.h"
 #include "qmv/byte_order.h"
 
 namespace qmv::bitmap_words {
@@ -56,6 +58,28 @@ inline void put_transitions_four_at_a_time(std::uint64_t edges, std::uint16_t ba
            static_cast<int>(e3 != 0);
     edges = e3 & (e3 - 1);
   } while (edges != 0);
+}
+
+// The full words of a line, right to left, from the one that ends at byte `end`; `left` is
+// the first of them and gives the pixel before each next one, `start` the pixel before the
+// line. Writes from `out` on and returns the end (by value, so that a caller's pointer is not
+// kept in memory through its other loops).
+template <bool FourAtATime>
+std::uint16_t* put_full_words(const std::uint8_t* bitmap, std::size_t end, std::uint64_t left, std::uint64_t start,
+                              std::uint16_t width, std::uint16_t* out) {
+  for (std::size_t i = end; i > 0;) {
+    i -= 8;
+    const std::uint64_t word = left;
+    left = i == 0 ? start : platform::get_be64(bitmap + i - 8);
+    const std::uint64_t edges = transitions(word, left & 1u);
+    const std::uint16_t base = word_base(width, 8 * i);
+    if constexpr (FourAtATime) {
+      put_transitions_four_at_a_time(edges, base, out);
+    } else {
+      put_transitions(edges, base, out);
+    }
+  }
+  return out;
 }
 
 }  // namespace qmv::bitmap_words

@@ -18,9 +18,8 @@ namespace qmv {
 
 namespace {
 
-using bitmap_words::put_transitions;
+using bitmap_words::put_full_words;
 using bitmap_words::put_transitions_four_at_a_time;
-using bitmap_words::transitions;
 using bitmap_words::word_base;
 
 // Only the functions below use AVX2, so the rest of the program still runs on any x86-64.
@@ -138,12 +137,7 @@ QMV_AVX2 std::uint16_t* put_dense_words_avx2(const std::uint8_t* bitmap, std::si
     }
   }
 
-  while (w > 0) {
-    --w;
-    const std::uint64_t before = w == 0 ? start : platform::get_be64(bitmap + 8 * w - 8) & 1u;
-    put_transitions_four_at_a_time(transitions(platform::get_be64(bitmap + 8 * w), before),
-                                   word_base(width, 64 * w), o);
-  }
+  if (w > 0) o = put_full_words<true>(bitmap, 8 * w, platform::get_be64(bitmap + 8 * w - 8), start, width, o);
 
   // The gaps, once everything after them is written: four slots again, and the four
   // positions after the gap put back, since they are written over when the gap is shorter

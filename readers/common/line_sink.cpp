@@ -136,18 +136,19 @@ shell::Status LineSink::commit_record(std::size_t words) {
 shell::Status LineSink::write_bitmap(std::span<const std::uint8_t> bitmap, int start_colour) {
   if (bitmap.size() < (std::size_t{width_} + 7) / 8) return shell::ERR_BAD_DATA;
   const std::size_t most = qmv::max_line_record_words(width_);
-  if (std::uint16_t* room = record_room(most); room != nullptr) {
-    bitmap_record_words_ = qmv::bitmap_to_qmv_line(bitmap.data(), room, width_, start_colour, bitmap_record_words_);
-    return commit_record(bitmap_record_words_);
-  }
-  try {
-    bitmap_record_.resize(most);
-  } catch (const std::bad_alloc&) {
-    return shell::ERR_NO_MEMORY;
+  std::uint16_t* const room = record_room(most);
+  std::uint16_t* record = room;
+  if (record == nullptr) {
+    try {
+      bitmap_record_.resize(most);
+    } catch (const std::bad_alloc&) {
+      return shell::ERR_NO_MEMORY;
+    }
+    record = bitmap_record_.data();
   }
   bitmap_record_words_ =
-      qmv::bitmap_to_qmv_line(bitmap.data(), bitmap_record_.data(), width_, start_colour, bitmap_record_words_);
-  return write_record({bitmap_record_.data(), bitmap_record_words_});
+      qmv::bitmap_to_qmv_line(bitmap.data(), record, width_, start_colour, bitmap_record_words_, dense_search_);
+  return room != nullptr ? commit_record(bitmap_record_words_) : write_record({record, bitmap_record_words_});
 }
 
 shell::Status LineSink::finish() {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "qmv/bitmap_runs.h"
 #include "qmv/bufio.h"
 #include "readers/common/input_file.h"
 #include "readers/common/run_builder.h"
@@ -111,6 +112,8 @@ class LineSink {
   std::vector<std::uint8_t> record_;
   std::vector<std::uint16_t> bitmap_record_;  // words made by qmv::bitmap_to_qmv_line
   std::size_t bitmap_record_words_ = 0;        // the last such record's length
+  // How its dense lines are searched, asked of the processor once per sink, not per line.
+  qmv::DenseSearch dense_search_ = qmv::fastest_dense_search();
 };
 
 // The start of every reader that writes through a buffered slot: opens the input for
