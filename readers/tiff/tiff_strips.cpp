@@ -199,10 +199,10 @@ shell::Status take_line(StripCursor& strip, LineWork& work, const std::uint8_t*&
 // How the percentage moves on: once per strip, or once per line.
 enum class Progress { per_strip, per_line };
 
-// How far a strip's lines read: within its byte count; on to the end of the file (a single
-// uncompressed strip, whose lines are read whatever its count says); or past the count only
-// to finish a line begun within it (PackBits).
-enum class ReadOn { never, to_end_of_file, to_finish_a_line };
+// How far a strip's lines read: within its byte count, or past it only to finish a line
+// begun within it (PackBits). (A single uncompressed strip's count already reaches the end of
+// the file: parse_tiff_tags gives it so.)
+enum class ReadOn { never, to_finish_a_line };
 
 // The strips' lines, each read by `read_line(cursor, work, bits)` (which leaves `bits` at the
 // line's bytes), written as records.
@@ -235,8 +235,7 @@ template <typename ReadLine>
 }  // namespace
 
 shell::Status convert_uncompressed_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {
-  const ReadOn read_on = info.StripsPerImage == 1 ? ReadOn::to_end_of_file : ReadOn::never;
-  return convert_strips(input, sink, info, Progress::per_strip, read_on, take_line);
+  return convert_strips(input, sink, info, Progress::per_strip, ReadOn::never, take_line);
 }
 
 shell::Status convert_packbits_strips(platform::File& input, LineSink& sink, const TiffImageInfo& info) {

@@ -108,19 +108,18 @@ shell::Status parse_tiff_tags(const TiffDirectory& dir, TiffImageInfo& info, pla
                             ? 0
                             : (info.ImageLength + info.RowsPerStrip - 1) / info.RowsPerStrip;
   if (info.StripOffsets.size() < info.StripsPerImage) return shell::ERR_BAD_DATA;
-  if (info.StripsPerImage == 1 && (info.StripByteCounts.empty() || info.StripByteCounts[0] == 0)) {
-    // One strip without a byte count runs to the end of the file.
+  if (info.StripsPerImage == 1 && (info.Compression == COMPRESSION_NONE || info.StripByteCounts.empty() ||
+                                   info.StripByteCounts[0] == 0)) {
+    // One strip without a byte count runs to the end of the file; so does a single
+    // uncompressed strip, whose ImageLength lines are read whatever its count says.
     if (info.StripOffsets[0] > file_size) return shell::ERR_READ_FAILED;
     info.StripByteCounts.assign(1, static_cast<std::uint32_t>(
                                        std::min<std::uint64_t>(file_size - info.StripOffsets[0], 0xFFFFFFFFu)));
   }
   if (info.StripsPerImage > 1 && seen.byte_counts == nullptr) return shell::ERR_BAD_DATA;
   if (info.StripByteCounts.size() < info.StripsPerImage) return shell::ERR_BAD_DATA;
-  // A single uncompressed strip is read as ImageLength lines whatever its count says, so only
-  // the file's end bounds it.
-  const bool count_unused = info.Compression == COMPRESSION_NONE && info.StripsPerImage == 1;
   for (std::uint32_t k = 0; k < info.StripsPerImage; ++k) {
-    const std::uint64_t offset = info.StripOffsets[k], count = count_unused ? 0 : info.StripByteCounts[k];
+    const std::uint64_t offset = info.StripOffsets[k], count = info.StripByteCounts[k];
     if (offset > file_size || count > file_size - offset) return shell::ERR_READ_FAILED;
   }
   return shell::ERR_NONE;

@@ -56,8 +56,9 @@ std::uint32_t strip_lines(const TiffImageInfo& info, std::uint32_t k);
 // when ImageWidth, ImageLength or StripOffsets is missing, when there are more strips than
 // offsets or byte counts, or several strips without StripByteCounts; ERR_IMAGE_TOO_LARGE for
 // a width of 0 or a width or length above 65535; ERR_READ_FAILED when a value or a strip
-// lies beyond the file's `file_size` bytes or cannot be read (of a single uncompressed strip
-// only the offset, since its lines are read whatever its byte count says).
+// lies beyond the file's `file_size` bytes or cannot be read. A single strip without a byte
+// count, or uncompressed (its lines are read whatever its count says), gets the count that
+// reaches the end of the file.
 [[nodiscard]] shell::Status parse_tiff_tags(const TiffDirectory& dir, TiffImageInfo& info, platform::File& input,
                               std::uint64_t file_size);
 
