@@ -87,10 +87,10 @@ RubScan scan_rub_text(std::string_view text, bool whole) {
 }
 
 // Cuts the file back to `length` and makes that durable, through its descriptor or, when that
-// is gone or fails, by its name. False when the file could not be cut back.
-[[nodiscard]] bool cut_back(platform::File& file, const std::string& path, std::int64_t length) {
-  if (file.is_open() && file.truncate(length) && file.sync()) return true;
-  return platform::truncate_file(path, length);
+// is gone or fails, by its name. When neither works the file keeps what was written.
+void cut_back(platform::File& file, const std::string& path, std::int64_t length) {
+  if (file.is_open() && file.truncate(length) && file.sync()) return;
+  platform::truncate_file(path, length);
 }
 
 // Writes `tail` at `length`, makes it durable and closes the file; on any failure the file is
@@ -100,7 +100,7 @@ RubScan scan_rub_text(std::string_view text, bool whole) {
                                 const std::vector<std::uint8_t>& tail) {
   if (file.seek(length) && file.write_all(tail.data(), tail.size()) && file.sync() && file.close()) return true;
   // The write failure is reported whether or not the file could be cut back.
-  (void)cut_back(file, path, length);
+  cut_back(file, path, length);
   return false;
 }
 
