@@ -218,11 +218,6 @@ bool File::close() {
   return errno == EINTR;
 }
 
-bool path_exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 bool name_exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -237,6 +232,8 @@ bool is_regular_file(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool may_read(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 std::optional<std::int64_t> file_size(const std::string& path) {
   struct stat st;

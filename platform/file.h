@@ -66,10 +66,10 @@ class File {
   int error_ = 0;
 };
 
-bool path_exists(const std::string& path);       // any kind of entry (links followed)
 bool name_exists(const std::string& path);       // any entry at the name, a dangling link too
 bool is_directory(const std::string& path);
 bool is_regular_file(const std::string& path);
+bool may_read(const std::string& path);          // this process may read it
 std::optional<std::int64_t> file_size(const std::string& path);
 bool remove_file(const std::string& path);       // true when deleted
 bool remove_file(const char* path);              // the same; async-signal-safe

@@ -34,8 +34,6 @@ std::optional<std::string> own_executable_path() {
 
 int write_permission_error(const std::string& path) { return ::access(path.c_str(), W_OK) == 0 ? 0 : errno; }
 
-bool may_read(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
-
 int file_ownership(const File& file, FileOwnership& ownership) {
   struct stat st;
   if (::fstat(file.fd(), &st) != 0) return errno;
@@ -79,7 +77,7 @@ bool ReplacementFile::replace_target() {
 
 void ReplacementFile::discard() {
   file_.close();
-  if (!path_.empty()) ::unlink(path_.c_str());
+  remove_file(path_);
   path_.clear();
 }
 

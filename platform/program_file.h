@@ -17,9 +17,6 @@ std::optional<std::string> own_executable_path();
 // 0 when the user (for a set-user-ID program, the real user) may write `path`, else the error.
 int write_permission_error(const std::string& path);
 
-// True when this process may read `path`.
-bool may_read(const std::string& path);
-
 // The owner, group and permission bits (set-user-ID, set-group-ID and sticky included).
 struct FileOwnership {
   std::uint32_t uid = 0;

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/file.h"
-#include "platform/program_file.h"
 #include "shell/messages.h"
 #include "shell/status.h"
 
