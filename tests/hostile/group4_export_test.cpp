@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "fixtures.h"
@@ -26,9 +25,7 @@ Bytes moo_header() {
 TEST(HostileGroup4ExportSideFiles, CorruptSideFiles) {
   struct Case {
     std::string suite;
-    std::string side_name;
-    Bytes side;
-    hostile::VariantPlan plan;
+    hostile::SideFile side;
   };
   hostile::VariantPlan moo_plan;
   moo_plan.all_prefixes_below = 4;
@@ -36,24 +33,15 @@ TEST(HostileGroup4ExportSideFiles, CorruptSideFiles) {
   moo_plan.dense_bytes = 8;
   moo_plan.sampled_bytes = 12;
   moo_plan.sampled_bits = 8;
-  hostile::VariantPlan qmd_plan;
-  qmd_plan.dense_bytes = 64;
-  qmd_plan.extra_values = {'(', ')', ' ', '-', '9'};
   const Case cases[] = {
-      {"qmvg4-moo", "sheet.moo", moo_header(), moo_plan},
-      {"qmvg4-qmd", "sheet.qmd", hostile::qmd_file(hostile::sample_image_record(12, 60)), qmd_plan},
+      {"qmvg4-moo", {"sheet.moo", moo_header(), moo_plan}},
+      {"qmvg4-qmd", hostile::qmd_side_file()},
   };
-  const Bytes input = hostile::qmv_raster(12, 60);
   for (const Case& c : cases) {
     // Both through the CALS export, which reads the .moo as well as the .qmd.
-    const hostile::ConverterJob job = hostile::group4_export_job(c.suite, g4export::GROUP4_FORMAT_CALS);
-    EXPECT_EQ(hostile::run_file_variants(c.suite, c.side_name, c.side, [&](const std::string& path, bool is_fixture) {
-                const std::string qmv_path = std::filesystem::path(path).replace_extension(".qmv").string();
-                hostile::write_bytes(qmv_path, input);
-                return hostile::convert_and_check(job, qmv_path, is_fixture);
-              }, c.plan),
+    EXPECT_EQ(hostile::side_file_variants(hostile::group4_export_job(c.suite, g4export::GROUP4_FORMAT_CALS), c.side),
               "")
-        << c.side_name;
+        << c.side.name;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -75,12 +76,6 @@ std::string log_tail(const std::string& path) {
   return text.empty() ? std::string() : "\n  --- output of the child ---\n" + text;
 }
 
-std::string file_label(const std::string& label) {
-  std::string name;
-  for (char c : label) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
 // The positions first .. last - 1 (or `count` of them spread evenly when there are more).
 std::vector<std::size_t> spread(std::size_t first, std::size_t last, std::size_t count) {
   std::vector<std::size_t> at;
@@ -124,6 +119,12 @@ void expect_exit(int status) {
   if (child_channel < 0) return;
   const std::string marker = kExpectExit + std::to_string(status) + "\n";
   (void)!write(child_channel, marker.data(), marker.size());
+}
+
+std::string file_label(const std::string& label) {
+  std::string name;
+  for (char c : label) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
 }
 
 std::string reproducer_dir(const std::string& suite) {

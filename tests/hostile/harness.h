@@ -103,4 +103,7 @@ Bytes read_bytes(const std::string& path);
 // build tree (or the current directory).
 std::string reproducer_dir(const std::string& suite);
 
+// `label` with every character but a letter or digit made '_': a file or test name.
+std::string file_label(const std::string& label);
+
 }  // namespace hostile

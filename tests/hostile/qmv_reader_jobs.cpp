@@ -1,5 +1,7 @@
 #include "qmv_reader_jobs.h"
 
+#include <filesystem>
+
 #include "fixtures.h"
 #include "g4export/export_state.h"
 #include "g4export/group4_converter.h"
@@ -35,8 +37,24 @@ ConverterJob group4_export_job(const std::string& suite, std::int16_t export_for
 ConverterJob upgrade_job(const std::string& suite) {
   ConverterJob job(suite, qmv::convert_qmv1_to_qmv2_file, "sheet.qmv");
   job.kind = OutputKind::upgrade;
-  job.companions = {{"sheet.rub", upgrade_rub_text()}, {"sheet.qmd", qmd_file(sample_image_record(12, 60))}};
+  job.companions = {{"sheet.rub", upgrade_rub_text()}, {"sheet.qmd", qmd_side_file().bytes}};
   return job;
+}
+
+SideFile qmd_side_file() {
+  SideFile qmd{"sheet.qmd", qmd_file(sample_image_record(12, 60)), {}};
+  qmd.plan.dense_bytes = 64;
+  qmd.plan.extra_values = {'(', ')', ' ', '-', '9'};
+  return qmd;
+}
+
+std::string side_file_variants(const ConverterJob& job, const SideFile& side, bool converts) {
+  const Bytes input = qmv_raster(12, 60);
+  return run_file_variants(job.name, side.name, side.bytes, [&](const std::string& path, bool is_fixture) {
+    const std::string qmv_path = std::filesystem::path(path).replace_extension(".qmv").string();
+    write_bytes(qmv_path, input);
+    return convert_and_check(job, qmv_path, is_fixture && converts);
+  }, side.plan);
 }
 
 const std::vector<QmvReader>& qmv_readers() {

@@ -16,6 +16,21 @@ ConverterJob upgrade_job(const std::string& suite);
 // The .rub text beside the upgrade's input.
 Bytes upgrade_rub_text();
 
+// A side file beside a QMV input, and the changes of it to try.
+struct SideFile {
+  std::string name;
+  Bytes bytes;
+  VariantPlan plan;
+};
+
+// The .qmd beside sheet.qmv: the sample ImageRecord of a 12 x 60 raster, its first 64 bytes
+// changed densely, also to the characters that make up its reals.
+SideFile qmd_side_file();
+
+// Every change of `side` written beside a sound 12 x 60 QMV 1 input and run through `job`
+// (whose name names the suite); `converts`: whether `side` as given must let the input convert.
+std::string side_file_variants(const ConverterJob& job, const SideFile& side, bool converts = true);
+
 // Every way a QMV file is read, with the changes of a QMV input each is tried on.
 struct QmvReader {
   std::string name;  // begins the suite names of its reproducers

@@ -9,7 +9,6 @@
 #include "fixtures.h"
 #include "format_fixtures.h"
 #include "qmv_reader_jobs.h"
-#include "reader_suite.h"
 
 namespace {
 
@@ -31,9 +30,7 @@ std::vector<ReaderInput> reader_inputs() {
 }
 
 std::string reader_input_name(const testing::TestParamInfo<ReaderInput>& info) {
-  std::string name = hostile::qmv_readers()[info.param.reader].name + "_" + info.param.fixture.name;
-  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
+  return hostile::file_label(hostile::qmv_readers()[info.param.reader].name + "_" + info.param.fixture.name);
 }
 
 class HostileQmvReaders : public testing::TestWithParam<ReaderInput> {};

@@ -14,9 +14,7 @@ inline void PrintTo(const FormatFixture& fixture, std::ostream* os) {
 }
 
 inline std::string fixture_name(const testing::TestParamInfo<FormatFixture>& info) {
-  std::string name;
-  for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
+  return file_label(info.param.name);
 }
 
 // The harness over one fixture, with the reader's plan: the header densely, the rest sampled.

@@ -7,10 +7,8 @@
 
 #include "fixtures.h"
 #include "g4export/export_state.h"
-#include "g4export/group4_converter.h"
 #include "harness.h"
-#include "qmv/upgrade.h"
-#include "shell/catalog.h"
+#include "qmv_reader_jobs.h"
 
 namespace {
 
@@ -33,17 +31,16 @@ std::string with_pipe(hostile::ConverterJob job, const std::string& pipe_name) {
       none, limits);
 }
 
+// The shared jobs without their output check and side files: only the pipe lies beside the input.
 hostile::ConverterJob export_job(std::int16_t format) {
-  hostile::ConverterJob job("pipes-qmvg4", g4export::group4_converter(format), "sheet.qmv");
-  job.kind = hostile::OutputKind::group4;
-  job.output_extension = format == g4export::GROUP4_FORMAT_CALS ? ".gp4" : ".mg4";
-  job.prepare = [] { shell::init_catalog(shell::CatalogEdition::group4); };
+  hostile::ConverterJob job = hostile::group4_export_job("pipes-qmvg4", format);
+  job.check_output = nullptr;
   return job;
 }
 
 hostile::ConverterJob upgrade_job() {
-  hostile::ConverterJob job("pipes-qmvup", qmv::convert_qmv1_to_qmv2_file, "sheet.qmv");
-  job.kind = hostile::OutputKind::upgrade;
+  hostile::ConverterJob job = hostile::upgrade_job("pipes-qmvup");
+  job.companions.clear();
   return job;
 }
 

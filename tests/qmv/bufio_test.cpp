@@ -40,6 +40,42 @@ struct Slot {
   shell::Status status;
 };
 
+// One write: `n` bytes through bufio_write (room 0), or the first `n` of a room of `room` bytes.
+struct WriteStep {
+  std::size_t n;
+  std::size_t room = 0;
+};
+
+// Writes the pattern through a new slot with write block `block`, step by step, and wants
+// `on_disk_before_flush` bytes in the file before the flush, the position at the end of all
+// the bytes written, and after the flush exactly those bytes in the file.
+void write_and_check(const std::vector<WriteStep>& steps, std::size_t on_disk_before_flush, std::size_t block) {
+  TempDir dir;
+  Bytes expected;
+  {
+    Slot slot(dir.file("out"), qmv::BufioMode::create, block);
+    ASSERT_EQ(slot.status, shell::ERR_NONE);
+    for (const WriteStep& step : steps) {
+      Bytes chunk = pattern(step.n + expected.size());
+      chunk.erase(chunk.begin(), chunk.begin() + static_cast<long>(expected.size()));
+      if (step.room == 0) {
+        ASSERT_EQ(qmv::bufio_write(slot.number, chunk.data(), step.n), static_cast<std::int64_t>(step.n));
+      } else {
+        std::uint8_t* room = qmv::bufio_room(slot.number, step.room);
+        ASSERT_NE(room, nullptr);
+        std::fill(room, room + step.room, 0xEE);  // bytes beyond what is committed never count
+        std::copy(chunk.begin(), chunk.end(), room);
+        ASSERT_EQ(qmv::bufio_commit(slot.number, step.n), static_cast<std::int64_t>(step.n));
+      }
+      expected.insert(expected.end(), chunk.begin(), chunk.end());
+    }
+    EXPECT_EQ(read_file(dir.file("out")).size(), on_disk_before_flush);
+    EXPECT_EQ(qmv::bufio_tell(slot.number), static_cast<std::int64_t>(expected.size()));
+    ASSERT_EQ(qmv::bufio_flush(slot.number), shell::ERR_NONE);
+  }
+  EXPECT_EQ(read_file(dir.file("out")), expected);
+}
+
 }  // namespace
 
 TEST(Bufio, ReadsRefillBehindTheHeldBytesAndReportTheEnd) {
@@ -128,30 +164,15 @@ TEST(Bufio, WritesAreCollectedInBlocksAndLargeOnesBypassTheBuffer) {
       {{60000, 6000}, 60000, qmv::BUFIO_LARGE_BLOCK_BYTES},
   };
   for (const auto& c : cases) {
-    TempDir dir;
-    Bytes expected;
-    {
-      Slot slot(dir.file("out"), qmv::BufioMode::create, c.block);
-      ASSERT_EQ(slot.status, shell::ERR_NONE);
-      for (std::size_t n : c.writes) {
-        Bytes chunk = pattern(n + expected.size());
-        chunk.erase(chunk.begin(), chunk.begin() + static_cast<long>(expected.size()));
-        ASSERT_EQ(qmv::bufio_write(slot.number, chunk.data(), n), static_cast<std::int64_t>(n));
-        expected.insert(expected.end(), chunk.begin(), chunk.end());
-      }
-      EXPECT_EQ(read_file(dir.file("out")).size(), c.on_disk_before_flush);
-      EXPECT_EQ(qmv::bufio_tell(slot.number), static_cast<std::int64_t>(expected.size()));
-      ASSERT_EQ(qmv::bufio_flush(slot.number), shell::ERR_NONE);
-    }
-    EXPECT_EQ(read_file(dir.file("out")), expected);
+    std::vector<WriteStep> steps;
+    for (std::size_t n : c.writes) steps.push_back({n});
+    ASSERT_NO_FATAL_FAILURE(write_and_check(steps, c.on_disk_before_flush, c.block));
   }
 }
 
 TEST(Bufio, BytesMadeInTheRoomAreWrittenInWholeBlocks) {
-  // Each step: bytes through bufio_write (room 0), or the first `n` of a room of `room` bytes.
-  struct Step { std::size_t n; std::size_t room = 0; };
   struct Case {
-    std::vector<Step> steps;
+    std::vector<WriteStep> steps;
     std::size_t on_disk_before_flush;
   };
   const Case cases[] = {
@@ -162,32 +183,8 @@ TEST(Bufio, BytesMadeInTheRoomAreWrittenInWholeBlocks) {
       {{{20000, 20000}, {4}}, 16384},          // a room larger than a block gives whole blocks
       {{{6000, 7000}, {3000, 7000}, {1000, 7000}}, 8192},
   };
-  for (const auto& c : cases) {
-    TempDir dir;
-    Bytes expected;
-    {
-      Slot slot(dir.file("out"), qmv::BufioMode::create);
-      ASSERT_EQ(slot.status, shell::ERR_NONE);
-      for (const Step& step : c.steps) {
-        Bytes chunk = pattern(step.n + expected.size());
-        chunk.erase(chunk.begin(), chunk.begin() + static_cast<long>(expected.size()));
-        if (step.room == 0) {
-          ASSERT_EQ(qmv::bufio_write(slot.number, chunk.data(), step.n), static_cast<std::int64_t>(step.n));
-        } else {
-          std::uint8_t* room = qmv::bufio_room(slot.number, step.room);
-          ASSERT_NE(room, nullptr);
-          std::fill(room, room + step.room, 0xEE);  // bytes beyond what is committed never count
-          std::copy(chunk.begin(), chunk.end(), room);
-          ASSERT_EQ(qmv::bufio_commit(slot.number, step.n), static_cast<std::int64_t>(step.n));
-        }
-        expected.insert(expected.end(), chunk.begin(), chunk.end());
-      }
-      EXPECT_EQ(read_file(dir.file("out")).size(), c.on_disk_before_flush);
-      EXPECT_EQ(qmv::bufio_tell(slot.number), static_cast<std::int64_t>(expected.size()));
-      ASSERT_EQ(qmv::bufio_flush(slot.number), shell::ERR_NONE);
-    }
-    EXPECT_EQ(read_file(dir.file("out")), expected);
-  }
+  for (const auto& c : cases)
+    ASSERT_NO_FATAL_FAILURE(write_and_check(c.steps, c.on_disk_before_flush, qmv::BUFIO_BUFFER_BYTES));
 
   TempDir dir;
   write_file(dir.file("in"), pattern(10));

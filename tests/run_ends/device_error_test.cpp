@@ -141,12 +141,10 @@ TEST(DeviceErrorsOnATerminal, CtrlCAtTheDialogueLeavesTheTerminalAsItWas) {
   ReadOnlyOutputOnATerminal run;
   if (!run.start()) GTEST_SKIP() << "no terminal or read-only mount here: " << run.terminal.screen();
   // Ctrl-C once the dialogue has made the terminal raw.
-  bool raw = false;
-  for (int tries = 0; tries < 200 && !raw; ++tries) {
+  const bool raw = run_ends::wait_until([&] {
     const RunResult stty = testing_support::run_program("/usr/bin/env", {"stty", "-a", "-F", run.terminal.device()});
-    raw = stty.out.find("-icanon") != std::string::npos;
-    if (!raw) ::usleep(50000);
-  }
+    return stty.out.find("-icanon") != std::string::npos;
+  }, 10, std::chrono::milliseconds(50));
   ASSERT_TRUE(raw);
   run.terminal.press("C-c");
   EXPECT_EQ(run.status(), "113\n");

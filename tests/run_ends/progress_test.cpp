@@ -39,6 +39,24 @@ void zero_strip(const std::string& path, std::size_t k) {
   ASSERT_TRUE(file.good());
 }
 
+// Configures the copy of tifqmv and writes scan.tif beside it: kLines one-line Modified
+// Huffman strips. `what` names the case in a failure.
+void configure_with_strips(testing_support::ProgramCopy& tifqmv, const std::string& what = "") {
+  ASSERT_EQ(tifqmv.configure().exit_status, 2) << what;
+  tiffwrite::TiffOptions options;
+  options.compression = 2;
+  options.rows_per_strip = 1;
+  std::string error;
+  ASSERT_TRUE(tiffwrite::write_tiff(tifqmv.file("scan.tif"), tiffwrite::make_drawing(800, kLines, 5), options, &error))
+      << error;
+}
+
+// Configures the steered program and writes a one-byte scan.vid beside it.
+void configure_with_scan(driver_test::SteeredProgram& prog) {
+  ASSERT_EQ(prog.configure().exit_status, 2);
+  testing_support::write_file(prog.file("scan.vid"), {0x00});
+}
+
 // A program's writes as the slow-output shim noted them: the time (ns) and what ("output",
 // or "err" and the text written to standard error).
 struct NotedWrite {
@@ -88,14 +106,7 @@ TEST(ProgressTexts, InOneStreamWithStandardOutputTheyStandWhereTheyWereShown) {
   };
   for (const Case& c : cases) {
     testing_support::ProgramCopy tifqmv("programs/tifqmv");
-    ASSERT_EQ(tifqmv.configure().exit_status, 2) << c.what;
-    tiffwrite::TiffOptions options;
-    options.compression = 2;
-    options.rows_per_strip = 1;
-    std::string error;
-    ASSERT_TRUE(tiffwrite::write_tiff(tifqmv.file("scan.tif"), tiffwrite::make_drawing(800, kLines, 5), options,
-                                      &error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(configure_with_strips(tifqmv, c.what));
     if (c.zeroed_strip >= 0) zero_strip(tifqmv.file("scan.tif"), static_cast<std::size_t>(c.zeroed_strip));
 
     // Apart, standard error shows the banner and then the progress.
@@ -126,8 +137,7 @@ TEST(ProgressTexts, TheNextTextOnStandardOutputComesAfterTheHeldProgress) {
   };
   for (const auto& c : cases) {
     driver_test::SteeredProgram prog;
-    ASSERT_EQ(prog.configure().exit_status, 2);
-    testing_support::write_file(prog.file("scan.vid"), {0x00});
+    ASSERT_NO_FATAL_FAILURE(configure_with_scan(prog));
     const auto r = run_ends::run_bash(std::string("QMV_STEER=") + c.steer +
                                           " ./prog scan.vid 2>&1 | cat >both.txt; exit ${PIPESTATUS[0]}",
                                       prog.dir());
@@ -141,8 +151,7 @@ TEST(ProgressTexts, TheNextTextOnStandardOutputComesAfterTheHeldProgress) {
 
 TEST(ProgressTexts, CtrlCWritesTheHeldProgressBeforeInterrupted) {
   driver_test::SteeredProgram prog;
-  ASSERT_EQ(prog.configure().exit_status, 2);
-  testing_support::write_file(prog.file("scan.vid"), {0x00});
+  ASSERT_NO_FATAL_FAILURE(configure_with_scan(prog));
   run_ends::Terminal terminal(prog.dir());
   if (!terminal.started()) GTEST_SKIP() << "tmux cannot start a terminal here";
   terminal.type("QMV_STEER=progress,wait ./prog scan.vid >both.txt 2>&1; echo $? >status.txt");
@@ -162,8 +171,7 @@ TEST(ProgressTexts, HeldTextsGoOutWhileTheProgramWaitsInASlowWriteOfItsOutput) {
   // The first text goes out at once; the other two are held when the write of the output
   // that follows them takes a second.
   driver_test::SteeredProgram prog;
-  ASSERT_EQ(prog.configure().exit_status, 2);
-  testing_support::write_file(prog.file("scan.vid"), {0x00});
+  ASSERT_NO_FATAL_FAILURE(configure_with_scan(prog));
   const auto r = run_with_shim("QMV_STEER=progress,write-again ./prog scan.vid >out.txt 2>err.txt", prog.dir(), 1000);
   ASSERT_EQ(r.exit_status, 0) << r.err;
   const std::vector<NotedWrite> writes = noted_writes(prog.file("log.txt"));
@@ -183,13 +191,7 @@ TEST(ProgressTexts, HeldTextsGoOutWhileTheProgramWaitsInASlowWriteOfItsOutput) {
 TEST(ProgressTexts, AFastConversionWritesItsManyTextsInFewWrites) {
   // 300 one-line strips: 600 percentages and the final one.
   testing_support::ProgramCopy tifqmv("programs/tifqmv");
-  ASSERT_EQ(tifqmv.configure().exit_status, 2);
-  tiffwrite::TiffOptions options;
-  options.compression = 2;
-  options.rows_per_strip = 1;
-  std::string error;
-  ASSERT_TRUE(tiffwrite::write_tiff(tifqmv.file("scan.tif"), tiffwrite::make_drawing(800, kLines, 5), options, &error))
-      << error;
+  ASSERT_NO_FATAL_FAILURE(configure_with_strips(tifqmv));
   const auto r = run_with_shim("./tifqmv scan.tif >out.txt 2>err.txt", tifqmv.dir(), 0);
   ASSERT_EQ(r.exit_status, 0) << r.err;
   int stderr_writes = 0;

@@ -55,13 +55,17 @@ bool wait_for_text(const std::string& path, const std::string& text, int seconds
   return false;
 }
 
-bool wait_for_file(const std::string& path, int seconds) {
+bool wait_until(const std::function<bool()>& done, int seconds, std::chrono::milliseconds step) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!testing_support::file_exists(path)) {
+  while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(step);
   }
   return true;
+}
+
+bool wait_for_file(const std::string& path, int seconds) {
+  return wait_until([&] { return testing_support::file_exists(path); }, seconds);
 }
 
 pid_t wait_for_pid(const std::string& path) {
@@ -111,12 +115,7 @@ std::string Terminal::device() const {
 std::string Terminal::screen() const { return run_tmux(socket_, {"capture-pane", "-p"}).out; }
 
 bool Terminal::wait_for_screen(const std::string& text, int seconds) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (screen().find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
+  return wait_until([&] { return screen().find(text) != std::string::npos; }, seconds, 50ms);
 }
 
 }  // namespace run_ends

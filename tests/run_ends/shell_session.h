@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 
@@ -27,6 +29,10 @@ class ScriptInBackground {
  private:
   std::future<RunResult> run_;
 };
+
+// Asks `done` every `step` until it says yes or `seconds` have passed; false when it never did.
+bool wait_until(const std::function<bool()>& done, int seconds,
+                std::chrono::milliseconds step = std::chrono::milliseconds(20));
 
 // Waits (at most `seconds`) until the file at `path` holds `text`; false when it never does.
 bool wait_for_text(const std::string& path, const std::string& text, int seconds = 20);
