@@ -1,6 +1,7 @@
 #include "shell/trailer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,6 +61,17 @@ static_assert(NAME_OFFSET + CONFIG_NAME_BYTES == CONFIG_RECORD_BYTES);
 [[noreturn]] void fail_writing(int exit_code) {
   print_message(Stream::err, MSG_OUTPUT_WRITE_FAILED);
   std::exit(exit_code);
+}
+
+// The trailer's parts at `at`, for a message block that begins at byte `position` of the
+// program file: the block, the record, the marker and the block's position.
+void lay_out_trailer(std::uint8_t* at, const MessageBlock& block, const ConfigRecord& config, std::uint64_t position) {
+  std::memcpy(at, block.data(), MESSAGE_BLOCK_BYTES);
+  const auto record = encode_config_record(config);
+  std::memcpy(at + MESSAGE_BLOCK_BYTES, record.data(), CONFIG_RECORD_BYTES);
+  std::uint8_t* tail = at + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES;
+  std::memcpy(tail, TRAILER_MARKER, TRAILER_MARKER_BYTES);
+  put_le32(tail + TRAILER_MARKER_BYTES, static_cast<std::uint32_t>(position + MESSAGE_BLOCK_BYTES));
 }
 
 }  // namespace
@@ -127,13 +139,8 @@ void store_unconfigured_defaults(ConfigRecord& c) {
 
 std::vector<std::uint8_t> delivered_trailer(std::uint64_t image_size, CatalogEdition edition) {
   std::vector<std::uint8_t> trailer(TRAILER_BYTES);
-  const MessageBlock& block = builtin_message_block(edition);
-  std::memcpy(trailer.data(), block.data(), MESSAGE_BLOCK_BYTES);
-  auto record = encode_config_record(delivered_config_record(static_cast<std::uint32_t>(image_size)));
-  std::memcpy(trailer.data() + MESSAGE_BLOCK_BYTES, record.data(), CONFIG_RECORD_BYTES);
-  std::uint8_t* tail = trailer.data() + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES;
-  std::memcpy(tail, TRAILER_MARKER, TRAILER_MARKER_BYTES);
-  put_le32(tail + TRAILER_MARKER_BYTES, static_cast<std::uint32_t>(image_size + MESSAGE_BLOCK_BYTES));
+  lay_out_trailer(trailer.data(), builtin_message_block(edition),
+                  delivered_config_record(static_cast<std::uint32_t>(image_size)), image_size);
   return trailer;
 }
 
@@ -199,16 +206,11 @@ void write_program_trailer(const std::string& program_path, const ConfigRecord& 
   bool laid_out = size >= static_cast<std::int64_t>(TRAILER_BYTES) &&
                   position + TRAILER_BYTES == static_cast<std::uint64_t>(size) &&
                   std::memcmp(&image[image.size() - TRAILER_TAIL_BYTES], TRAILER_MARKER, TRAILER_MARKER_BYTES) == 0 &&
-                  get_le32(&image[image.size() - 4]) == position + MESSAGE_BLOCK_BYTES;
+                  get_le32(&image[image.size() - TRAILER_TAIL_BYTES + TRAILER_MARKER_BYTES]) ==
+                      position + MESSAGE_BLOCK_BYTES;
   if (!laid_out) fail_writing(EXIT_TRAILER_OPEN_FAILED);
 
-  std::uint8_t* trailer = &image[position];
-  std::memcpy(trailer, message_block().data(), MESSAGE_BLOCK_BYTES);
-  auto record = encode_config_record(config);
-  std::memcpy(trailer + MESSAGE_BLOCK_BYTES, record.data(), CONFIG_RECORD_BYTES);
-  std::memcpy(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES, TRAILER_MARKER, TRAILER_MARKER_BYTES);
-  put_le32(trailer + MESSAGE_BLOCK_BYTES + CONFIG_RECORD_BYTES + TRAILER_MARKER_BYTES,
-           static_cast<std::uint32_t>(position + MESSAGE_BLOCK_BYTES));
+  lay_out_trailer(&image[position], message_block(), config, position);
 
   const platform::TerminationSignalsHeld held;  // Ctrl-C waits until the program file is replaced
   platform::ReplacementFile copy = platform::ReplacementFile::create_beside(program_path);
