@@ -66,7 +66,7 @@ void apply_real(std::string_view value, double& field, bool (*accepted)(double),
 
 void apply_integer(std::string_view value, std::int16_t& field, SettingRange range, int refused_message) {
   long long v = read_integer(value);
-  if (v >= range.low && v <= range.high) field = static_cast<std::int16_t>(v);
+  if (range.contains(v)) field = static_cast<std::int16_t>(v);
   else print_message(Stream::err, refused_message, {printable(v), static_cast<int>(field)});
 }
 

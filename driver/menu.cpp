@@ -42,7 +42,7 @@ void ask(Prompt prompt, Accept accept, bool empty_is_valid = true) {
 // An integer answer within `range`, or nothing.
 std::optional<std::int16_t> integer_in(const std::string& answer, SettingRange range) {
   long long value = read_integer(answer);
-  if (value < range.low || value > range.high) return std::nullopt;
+  if (!range.contains(value)) return std::nullopt;
   return static_cast<std::int16_t>(value);
 }
 

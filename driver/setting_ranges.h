@@ -6,6 +6,8 @@ namespace driver {
 struct SettingRange {
   long long low;
   long long high;
+
+  constexpr bool contains(long long value) const { return value >= low && value <= high; }
 };
 
 inline constexpr SettingRange SKIP_FACTOR_RANGE{-15, 80};
